@@ -1,0 +1,129 @@
+// The W830 main window, offscreen, polling the simulated indicator over TCP on
+// 127.0.0.1 for a fixed time: display polls per second, the time from a poll's
+// send to the LCD showing its reply, and the process's CPU time per second.
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <vector>
+
+#include "dialogs/comdialog.h"
+#include "link/dmViewer.h"
+#include "mainwindow/main.h"
+#include "platform/exepath.h"
+#include "platform/prompter.h"
+#include "tools/sim/sim_indicator.h"
+#include "tools/sim/sim_server.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Answers the connection dialog with the simulator's port; everything else with OK.
+class TBenchPrompter final : public TPrompter {
+ public:
+  explicit TBenchPrompter(int port) : port_(port) { SetPrompter(this); }
+  ~TBenchPrompter() override { SetPrompter(nullptr); }
+  int MessageDlg(const QString&, TMsgDlgType, TMsgDlgButtons) override { return mrOk; }
+  void ShowMessage(const QString&) override {}
+  QString OpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
+  QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+  bool PrintDialog(QWidget*, QPrinter&) override { return false; }
+  int ExecDialog(QDialog& dialog) override {
+    if (auto* com = dynamic_cast<TFrmComDialog*>(&dialog)) {
+      com->SetTcp(true);
+      com->SetHostName(QStringLiteral("127.0.0.1"));
+      com->SetTcpPort(port_);
+    }
+    return mrOk;
+  }
+
+ private:
+  int port_;
+};
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
+}
+
+void BM_DisplayPolling(benchmark::State& state) {
+  const int delayMs = static_cast<int>(state.range(0));
+  QTemporaryDir dir;
+  for (const char* file : {"W830_830lcd.VB2", "W830_830key.VB2", "W830_830panel.BMP"})
+    QFile::copy(QStringLiteral(VIEWER_PANEL_DIR "/") + file, dir.filePath(QString::fromLatin1(file)));
+  SetExecutableFileNameForTests(dir.filePath(QStringLiteral("W830_830")));
+  sim::TSimIndicator indicator(sim::Model::W830, 1);
+  sim::TSimServer server(indicator);
+  const int port = server.ListenTcp(0);
+  QFile ini(dir.filePath(QStringLiteral("W830_830.ini")));
+  ini.open(QIODevice::WriteOnly);
+  ini.write("[Options]\r\nFirstRun=0\r\n[General]\r\nBackgroundImage=W830_830panel.BMP\r\n");
+  ini.close();
+  TBenchPrompter prompter(port);
+  TdatViewer store;
+  TFrmMain window;
+  window.resize(700, 520);
+  window.show();
+  window.Connect2Click();
+  if (!QTest::qWaitFor([&] { return window.Connected(); }, 10000)) {
+    state.SkipWithError("could not connect to the simulated indicator");
+    return;
+  }
+  sim::TSimFaults faults;
+  faults.delayMs = delayMs;
+  indicator.SetFaults(faults);
+
+  // Every display reply, timed as the LCD takes it.
+  std::vector<double> latencies;
+  auto forward = window.Link().OnRxData;
+  window.Link().OnRxData = [&](const std::string& data) {
+    // Taken first: the reply lets the next poll go out at once.
+    const auto sent = window.PollThread().PollSent();
+    forward(data);
+    if (data.find('\r') != std::string::npos)
+      latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+  };
+
+  const auto pollsBefore = window.PollThread().PollsSent();
+  const auto firstSent = window.PollThread().PollSent();
+  const double cpuBefore = CpuSeconds();
+  const auto start = Clock::now();
+  for (auto _ : state) QTest::qWait(5000);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  // Counted from send to send, so that a window's edges do not round the rate.
+  const double polls = static_cast<double>(window.PollThread().PollsSent() - pollsBefore);
+  const double pollSpan = std::chrono::duration<double>(window.PollThread().PollSent() - firstSent).count();
+  state.counters["polls_per_s"] = pollSpan > 0 ? polls / pollSpan : 0;
+  state.counters["send_to_lcd_p50_ms"] = Percentile(latencies, 0.5);
+  state.counters["send_to_lcd_p99_ms"] = Percentile(latencies, 0.99);
+  state.counters["cpu_percent_of_core"] = 100.0 * (CpuSeconds() - cpuBefore) / seconds;
+  window.close();
+  SetExecutableFileNameForTests(QString());
+}
+
+BENCHMARK(BM_DisplayPolling)->Arg(0)->Arg(30)->Arg(250)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
