@@ -64,28 +64,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::uint16_t cell : scaled.Cells())
       if (cell < scaled.IndexCount) held = std::max(held, cell + 1);
     const int last = scaled.IndexCount - 1;
-    if (!pixels.Of(held).empty() || (last > held && !pixels.Of(last).empty())) std::abort();
-    // Each index the map holds has its own pixels, each once and in column order,
-    // within the smallest rectangle that holds them all. Its indices are found
-    // from its cells: the numbers between them may run to tens of thousands.
+    if (!pixels.Runs(held).empty() || (last > held && !pixels.Runs(last).empty())) std::abort();
+    // Each index the map holds has its own pixels, each once, as the longest
+    // stretches along its rows in row order, within the smallest rectangle that
+    // holds them all. Its indices are found from its cells: the numbers between
+    // them may run to tens of thousands.
     std::vector<std::size_t> cellsOf(static_cast<std::size_t>(held), 0);
     for (const std::uint16_t cell : scaled.Cells())
       if (cell < held) ++cellsOf[cell];
     for (const std::uint16_t k : scaled.Cells()) {
       if (k >= held || cellsOf[k] == 0) continue;
-      const std::span<const std::uint32_t> own = pixels.Of(k);
-      if (own.size() != cellsOf[k]) std::abort();
-      cellsOf[k] = 0;
+      std::size_t own = 0;
       QRect box;
-      std::int64_t previous = -1;
-      for (const std::uint32_t offset : own) {
-        const int x = static_cast<int>(offset % static_cast<std::uint32_t>(scaled.Width));
-        const int y = static_cast<int>(offset / static_cast<std::uint32_t>(scaled.Width));
-        const std::int64_t columnOrder = std::int64_t{x} * scaled.Height + y;
-        if (scaled.Index(x, y) != k || columnOrder <= previous) std::abort();
-        previous = columnOrder;
-        box |= QRect(x, y, 1, 1);
+      std::int64_t previous = -1;  // the row order of the pixel after the last run
+      for (const TPixelRun& run : pixels.Runs(k)) {
+        const std::int64_t first = std::int64_t{run.y} * scaled.Width + run.x;
+        if (run.length < 1 || run.x + run.length > scaled.Width || first < previous) std::abort();
+        // Each run is the longest: the pixels either side of it are another index's.
+        if (run.x > 0 && scaled.Index(run.x - 1, run.y) == k) std::abort();
+        if (run.x + run.length < scaled.Width && scaled.Index(run.x + run.length, run.y) == k) std::abort();
+        for (int x = run.x; x < run.x + run.length; ++x)
+          if (scaled.Index(x, run.y) != k) std::abort();
+        previous = first + run.length;
+        own += static_cast<std::size_t>(run.length);
+        box |= QRect(run.x, run.y, run.length, 1);
       }
+      if (own != cellsOf[k]) std::abort();
+      cellsOf[k] = 0;
       if (pixels.Bounds(k) != box) std::abort();
     }
   }

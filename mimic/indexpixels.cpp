@@ -15,43 +15,50 @@ void TIndexPixels::Build(const TVoxBitmap& map) {
   std::size_t count = 0;
   for (const std::uint16_t k : cells)
     if (k < limit) count = std::max<std::size_t>(count, k + 1u);
+  const auto w = static_cast<std::size_t>(std::max(width_, 0));
+  const auto h = static_cast<std::size_t>(std::max(height_, 0));
+  // The map is stored column by column; the runs go along its rows.
+  const auto cell = [&](std::size_t x, std::size_t y) { return cells[x * h + y]; };
+  const auto startsRun = [&](std::size_t x, std::size_t y, std::uint16_t k) {
+    return k < count && (x == 0 || cell(x - 1, y) != k);
+  };
   start_.assign(count + 1, 0);
-  for (const std::uint16_t k : cells)
-    if (k < count) ++start_[k + 1u];
+  for (std::size_t y = 0; y < h; ++y)
+    for (std::size_t x = 0; x < w; ++x)
+      if (const std::uint16_t k = cell(x, y); startsRun(x, y, k)) ++start_[k + 1u];
   std::partial_sum(start_.begin(), start_.end(), start_.begin());
-  offsets_.resize(start_[count]);
+  runs_.resize(start_[count]);
   std::vector<std::uint32_t> next(start_.begin(), start_.end() - 1);
   // The bounds grow with the pixels in the same pass: a map may hold a few indices
   // numbered in the tens of thousands, and a pass over every number below them
   // would cost more than the map itself.
   bounds_.assign(count, QRect());
-  const auto w = static_cast<std::uint32_t>(width_);
-  const auto h = static_cast<std::size_t>(height_);
-  for (std::uint32_t x = 0; x < w; ++x) {
-    const std::uint16_t* column = cells.data() + x * h;
-    for (std::uint32_t y = 0; y < h; ++y) {
-      const std::uint16_t k = column[y];
+  for (std::size_t y = 0; y < h; ++y) {
+    for (std::size_t x = 0; x < w; ++x) {
+      const std::uint16_t k = cell(x, y);
       if (k >= count) continue;
-      offsets_[next[k]++] = y * w + x;
-      // In column order, the first pixel is in the leftmost column and the last in the rightmost.
+      if (startsRun(x, y, k))
+        runs_[next[k]++] = {static_cast<int>(y), static_cast<int>(x), 0};
+      ++runs_[next[k] - 1].length;
+      // In row order the first pixel is in the top row, and each later one in that row or below.
       QRect& box = bounds_[k];
       const QPoint at(static_cast<int>(x), static_cast<int>(y));
       if (box.isNull()) {
         box = QRect(at, at);
       } else {
-        box.setRight(at.x());
-        box.setTop(std::min(box.top(), at.y()));
-        box.setBottom(std::max(box.bottom(), at.y()));
+        box.setBottom(at.y());
+        box.setLeft(std::min(box.left(), at.x()));
+        box.setRight(std::max(box.right(), at.x()));
       }
     }
   }
 }
 
-std::span<const std::uint32_t> TIndexPixels::Of(int k) const {
+std::span<const TPixelRun> TIndexPixels::Runs(int k) const {
   if (k < 0 || static_cast<std::size_t>(k) + 1 >= start_.size()) return {};
   const auto first = start_[static_cast<std::size_t>(k)];
   const auto last = start_[static_cast<std::size_t>(k) + 1];
-  return {offsets_.data() + first, last - first};
+  return {runs_.data() + first, last - first};
 }
 
 QRect TIndexPixels::Bounds(int k) const {

@@ -60,15 +60,16 @@ void TVoxLCDButtons::ToggleHighlight(const QRegion& area) {
   auto* pixels = reinterpret_cast<QRgb*>(canvas.bits());
   const auto width = static_cast<std::uint32_t>(canvas.width());
   int left = canvas.width(), top = canvas.height(), right = -1, bottom = -1;
-  for (const std::uint32_t offset : keyPixels_.Of(heldKey_)) {
-    const int x = static_cast<int>(offset % width);
-    const int y = static_cast<int>(offset / width);
-    if (!clip.contains(QPoint(x, y))) continue;
-    pixels[offset] ^= 0x444444u;
-    left = std::min(left, x);
-    top = std::min(top, y);
-    right = std::max(right, x);
-    bottom = std::max(bottom, y);
+  for (const TPixelRun& run : keyPixels_.Runs(heldKey_)) {
+    QRgb* const row = pixels + static_cast<std::size_t>(run.y) * width;
+    for (int x = run.x; x < run.x + run.length; ++x) {
+      if (!clip.contains(QPoint(x, run.y))) continue;
+      row[x] ^= 0x444444u;
+      left = std::min(left, x);
+      top = std::min(top, run.y);
+      right = std::max(right, x);
+      bottom = std::max(bottom, run.y);
+    }
   }
   if (right >= left) control_->CanvasChanged(QRect(QPoint(left, top), QPoint(right, bottom)));
 }

@@ -12,20 +12,6 @@ int HexValue(char c) {
   return 0;
 }
 
-// Copies the part area of from onto to, from's top left at (x, y) of to; returns
-// the part of to written.
-QRect Blit(const QImage& from, const QRect& area, QImage& to, int x, int y) {
-  const QRect target = area.translated(x, y) & to.rect();
-  if (target.isEmpty()) return {};
-  const auto bytes = static_cast<std::size_t>(target.width()) * sizeof(QRgb);
-  for (int row = target.top(); row <= target.bottom(); ++row) {
-    const auto* src = reinterpret_cast<const QRgb*>(from.constScanLine(row - y)) + (target.left() - x);
-    auto* dst = reinterpret_cast<QRgb*>(to.scanLine(row)) + target.left();
-    std::memcpy(dst, src, bytes);
-  }
-  return target;
-}
-
 }  // namespace
 
 TVoxLCD::TVoxLCD() : states_(500, 1) {}
@@ -48,25 +34,50 @@ void TVoxLCD::LoadMap(int width, int height, const QString& fileName) {
 
 void TVoxLCD::CaptureBackground(int x, int y, const QImage& canvas, int height, int width) {
   Background = canvas.copy(x, y, std::max(width, 0), std::max(height, 0)).convertToFormat(QImage::Format_RGB32);
-  Composed = Background;
   composeAll_ = true;
 }
 
-QRegion TVoxLCD::Compose() {
+QRegion TVoxLCD::Draw(int x, int y, QImage& canvas, int height, int width) {
+  if (!loaded_ || sizeCache_ != QSize(width, height)) LoadMap(width, height, Map.FileName);
   const QSize mapSize(pixels_.Width(), pixels_.Height());
   if (Background.size() != mapSize) {
     Background = Background.copy(QRect(QPoint(0, 0), mapSize));
     composeAll_ = true;
   }
-  if (OnColor != shownOn_ || OffColor != shownOff_) composeAll_ = true;
+  if (Background.isNull()) return {};
+  if (canvas.format() != QImage::Format_RGB32) canvas = canvas.convertToFormat(QImage::Format_RGB32);
+  const QPoint at(x, y);
+  if (OnColor != shownOn_ || OffColor != shownOff_ || canvas.cacheKey() != canvasKey_ || at != canvasAt_)
+    composeAll_ = true;
+  const QRegion written = Compose(canvas, at);
+  canvasKey_ = canvas.cacheKey();
+  canvasAt_ = at;
+  shownOn_ = OnColor;
+  shownOff_ = OffColor;
+  return written;
+}
+
+// Writes the segments whose state changed straight into the canvas, the
+// background picture under those that went out. Taking the canvas's pixels marks
+// it written, so they are taken only once something is to be written.
+QRegion TVoxLCD::Compose(QImage& canvas, QPoint at) {
+  const QRect lcd = QRect(at, Background.size()) & canvas.rect();
   const auto count = static_cast<std::size_t>(Map.IndexCount);
-  if (composeAll_) {
-    Composed = Background;
-    shown_.assign(count, 0);
+  const bool all = composeAll_;
+  composeAll_ = false;
+  if (all) shown_.assign(count, 0);
+  if (lcd.isEmpty()) return {};
+  uchar* bits = nullptr;
+  const auto stride = static_cast<std::size_t>(canvas.bytesPerLine());
+  const auto row = [&](int y) {
+    if (!bits) bits = canvas.bits();
+    return reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride);
+  };
+  if (all) {
+    for (int y = lcd.top(); y <= lcd.bottom(); ++y)
+      std::memcpy(row(y) + lcd.left(), reinterpret_cast<const QRgb*>(Background.constScanLine(y - at.y())) + (lcd.left() - at.x()),
+                  static_cast<std::size_t>(lcd.width()) * sizeof(QRgb));
   }
-  if (Composed.isNull()) return {};
-  const QRgb* under = reinterpret_cast<const QRgb*>(Background.constBits());
-  auto* pixels = reinterpret_cast<QRgb*>(Composed.bits());
   const QRgb on = PixelOf(OnColor);
   const QRgb off = PixelOf(OffColor);
   const bool paintOff = OffColor != clNone;
@@ -77,43 +88,31 @@ QRegion TVoxLCD::Compose() {
   QRect bounds;
   for (std::size_t k = 0; k < count; ++k) {
     const std::uint8_t lit = states_[k] != 0;
-    // Composed made afresh shows the background under every segment.
-    if (composeAll_ ? !lit && !paintOff : lit == shown_[k]) continue;
+    // A canvas drawn afresh shows the background under every segment.
+    if (all ? !lit && !paintOff : lit == shown_[k]) continue;
     shown_[k] = lit;
-    const auto segment = pixels_.Of(static_cast<int>(k));
-    if (lit || paintOff) {
-      const QRgb colour = lit ? on : off;
-      for (const std::uint32_t offset : segment) pixels[offset] = colour;
-    } else {
-      for (const std::uint32_t offset : segment) pixels[offset] = under[offset];
+    for (const TPixelRun& run : pixels_.Runs(static_cast<int>(k))) {
+      const int y = run.y + at.y();
+      const int left = std::max(run.x + at.x(), lcd.left());
+      const int right = std::min(run.x + run.length + at.x(), lcd.right() + 1);
+      if (y < lcd.top() || y > lcd.bottom() || left >= right) continue;
+      QRgb* to = row(y) + left;
+      if (lit || paintOff)
+        std::fill_n(to, right - left, lit ? on : off);
+      else
+        std::memcpy(to, reinterpret_cast<const QRgb*>(Background.constScanLine(run.y)) + (left - at.x()),
+                    static_cast<std::size_t>(right - left) * sizeof(QRgb));
     }
-    const QRect box = pixels_.Bounds(static_cast<int>(k));
+    const QRect box = pixels_.Bounds(static_cast<int>(k)).translated(at) & lcd;
+    if (box.isEmpty()) continue;
     bounds |= box;
     if (rects.size() <= kMostRects) rects.push_back(box);
   }
-  const bool all = composeAll_;
-  composeAll_ = false;
-  shownOn_ = OnColor;
-  shownOff_ = OffColor;
-  if (all) return QRegion(Composed.rect());
+  if (all) return QRegion(lcd);
   if (rects.size() > kMostRects) return QRegion(bounds);
   QRegion changed;
   for (const QRect& box : rects) changed |= box;
   return changed;
-}
-
-QRegion TVoxLCD::Draw(int x, int y, QImage& canvas, int height, int width) {
-  if (!loaded_ || sizeCache_ != QSize(width, height)) LoadMap(width, height, Map.FileName);
-  QRegion changed = Compose();
-  if (Composed.isNull()) return {};
-  if (canvas.format() != QImage::Format_RGB32) canvas = canvas.convertToFormat(QImage::Format_RGB32);
-  if (canvas.cacheKey() != canvasKey_ || QPoint(x, y) != canvasAt_) changed = QRegion(Composed.rect());
-  if (changed.isEmpty()) return {};
-  QRegion written;
-  for (const QRect& area : changed) written |= Blit(Composed, area, canvas, x, y);
-  canvasKey_ = canvas.cacheKey();
-  canvasAt_ = QPoint(x, y);
-  return written;
 }
 
 void TVoxLCD::SetSegment(int index, std::uint8_t state) {

@@ -1,8 +1,8 @@
 #pragma once
-// The instrument's segment LCD drawn over a copy of the panel picture: the
-// segment state string says which segments are lit, the LCD map says where each
-// segment's pixels are. The composed picture is kept between draws, so a draw
-// touches only the segments whose state changed and copies only their rectangles.
+// The instrument's segment LCD drawn over the panel picture: the segment state
+// string says which segments are lit, the LCD map says where each segment's pixels
+// are. The LCD draws into the canvas it is shown from and remembers what it drew
+// there, so a draw touches only the pixels of the segments whose state changed.
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -27,12 +27,12 @@ class TVoxLCD {
   // Keeps the canvas rectangle (x, y, width, height) as the picture under the LCD.
   // Height comes before width, as in Draw.
   void CaptureBackground(int x, int y, const QImage& canvas, int height, int width);
-  // Composes the background and the segments and copies them onto canvas at
-  // (x, y). A size other than the one last loaded re-reads the map from its file
-  // first (and so may throw EMimicError). Returns the part of the canvas written,
-  // the changed segments' rectangles (the box around them when many changed):
-  // empty when nothing changed since the last draw onto the same canvas at the
-  // same place (anyone else writing into the canvas makes the next draw copy all).
+  // Draws the background and the segments onto canvas at (x, y). A size other
+  // than the one last loaded re-reads the map from its file first (and so may
+  // throw EMimicError). Returns the part of the canvas written, the changed
+  // segments' rectangles (the box around them when many changed): empty when
+  // nothing changed since the last draw onto the same canvas at the same place
+  // (anyone else writing into the canvas makes the next draw draw all).
   QRegion Draw(int x, int y, QImage& canvas, int height, int width);
 
   // Sets one segment's state; indices outside 0..SegmentCount()-1 are ignored.
@@ -52,16 +52,16 @@ class TVoxLCD {
   TColor OffColor = clNone;
 
   QImage Background;
-  QImage Composed;
   TVoxBitmap Map;
 
  private:
-  // Brings Composed up to date with the states and colours; returns its changed part.
-  QRegion Compose();
+  // Brings the LCD's part of canvas, placed at at, up to date with the states;
+  // returns the part written.
+  QRegion Compose(QImage& canvas, QPoint at);
 
   std::vector<std::uint8_t> states_;
-  std::vector<std::uint8_t> shown_;  // whether each segment is lit in Composed
-  bool composeAll_ = true;           // Composed must be made again from Background
+  std::vector<std::uint8_t> shown_;  // whether each segment is lit on the canvas
+  bool composeAll_ = true;           // the canvas must be drawn whole again
   TColor shownOn_ = 0;
   TColor shownOff_ = clNone;
   // The canvas picture (its cache key changes with every write) and place of the

@@ -90,14 +90,14 @@ TEST_P(PanelAssets, EverySegmentTheIndicatorLightsLiesOnItsPictureOfTheGlass) {
   const std::vector<int> drawn = AllDrawnSegments(*m.layout);
   EXPECT_EQ(drawn.size(), static_cast<std::size_t>(m.drawnSegments));
   for (const int s : drawn) {
-    const auto own = pixels.Of(s);
-    ASSERT_GT(own.size(), 20u) << "segment " << s << " has (almost) no pixels";
+    std::size_t own = 0;
     std::size_t onGlass = 0;
-    for (const std::uint32_t offset : own)
-      if (Unlit(under.pixel(static_cast<int>(offset % static_cast<std::uint32_t>(under.width())),
-                            static_cast<int>(offset / static_cast<std::uint32_t>(under.width())))))
-        ++onGlass;
-    EXPECT_GT(onGlass * 10, own.size() * 9) << "segment " << s << " is drawn off the glass";
+    for (const TPixelRun& run : pixels.Runs(s)) {
+      own += static_cast<std::size_t>(run.length);
+      for (int x = run.x; x < run.x + run.length; ++x) onGlass += Unlit(under.pixel(x, run.y));
+    }
+    ASSERT_GT(own, 20u) << "segment " << s << " has (almost) no pixels";
+    EXPECT_GT(onGlass * 10, own * 9) << "segment " << s << " is drawn off the glass";
   }
 }
 
@@ -108,11 +108,15 @@ TEST_P(PanelAssets, KeysRunLeftToRightInIndexOrder) {
   pixels.Build(mimic->Buttons().KeyMap);
   double lastCentre = -1;
   for (int k = 0; k < m.keys; ++k) {
-    const auto own = pixels.Of(k);
+    const auto own = pixels.Runs(k);
     ASSERT_FALSE(own.empty()) << "key " << k;
     double sum = 0;
-    for (const std::uint32_t offset : own) sum += offset % 1000u;
-    const double centre = sum / static_cast<double>(own.size());
+    double count = 0;
+    for (const TPixelRun& run : own) {
+      sum += run.length * (run.x + (run.length - 1) / 2.0);
+      count += run.length;
+    }
+    const double centre = sum / count;
     EXPECT_GT(centre, lastCentre) << "key " << k;
     lastCentre = centre;
   }
@@ -133,8 +137,8 @@ TEST_P(PanelAssets, WeightShowsLitAndAHeldKeyShowsHighlighted) {
 
   TIndexPixels keys;
   keys.Build(mimic->Buttons().KeyMap);
-  const std::uint32_t inKey0 = keys.Of(0)[keys.Of(0).size() / 2];
-  const QPoint p(static_cast<int>(inKey0 % 1000u), static_cast<int>(inKey0 / 1000u));
+  const TPixelRun middle = keys.Runs(0)[keys.Runs(0).size() / 2];
+  const QPoint p(middle.x + middle.length / 2, middle.y);
   QTest::mousePress(mimic.get(), Qt::LeftButton, {}, p);
   const QImage held = mimic->grab().toImage().convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(held.pixel(p), weight.pixel(p) ^ 0x444444u);
