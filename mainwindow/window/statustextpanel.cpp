@@ -15,14 +15,18 @@ void TStatusTextPanel::SetText(const QString& text) {
   if (text == text_) return;
   const QRect changed = ChangedPart(text_, text);
   text_ = text;
-  composed_ = false;
   update(changed);
 }
 
 int TStatusTextPanel::Advance(const QString& text, qsizetype count) {
   int x = 0;
-  for (qsizetype k = 0; k < count && x < line_.width(); ++k) x += Character(text[k].unicode()).width();
+  for (qsizetype k = 0; k < count && x < line_.width(); ++k) x += Width(text[k].unicode());
   return x;
+}
+
+int TStatusTextPanel::Width(char16_t c) {
+  const int width = widths_[c <= 0xFF ? c : u'?'];
+  return width > 0 ? width : Character(c).width();
 }
 
 // From the first character that differs to the last one; where the characters
@@ -54,8 +58,7 @@ void TStatusTextPanel::changeEvent(QEvent* event) {
 }
 
 void TStatusTextPanel::Restyle() {
-  for (QImage& character : characters_) character = QImage();
-  composed_ = false;
+  ForgetCharacters();
   update();
 }
 
@@ -75,18 +78,31 @@ const QImage& TStatusTextPanel::Character(char16_t c) {
   painter.setFont(font());
   painter.setPen(palette().color(foregroundRole()));
   painter.drawText(QPointF(0, (height() - metrics.height()) / 2 + metrics.ascent()), QString(shown));
+  widths_[shown.unicode()] = character.width();
   return character;
 }
 
+void TStatusTextPanel::ForgetCharacters() {
+  for (QImage& character : characters_) character = QImage();
+  widths_.fill(0);
+  composed_ = false;
+}
+
+// The characters before the first one that differs from the text composed last
+// stay where they are.
 void TStatusTextPanel::Compose() {
-  line_.fill(palette().color(backgroundRole()));
+  qsizetype first = 0;
+  if (composed_)
+    while (first < composedText_.size() && first < text_.size() && composedText_[first] == text_[first]) ++first;
   uchar* const line = line_.bits();
   const auto lineStride = static_cast<std::size_t>(line_.bytesPerLine());
-  std::size_t x = 0;
   const auto width = static_cast<std::size_t>(line_.width());
-  for (const QChar c : text_) {
-    if (x >= width) break;
-    const QImage& character = Character(c.unicode());
+  std::size_t x = std::min(static_cast<std::size_t>(Advance(text_, first)), width);
+  const QRgb background = palette().color(backgroundRole()).rgb();
+  for (int row = 0; row < line_.height(); ++row)
+    std::fill_n(reinterpret_cast<QRgb*>(line + row * lineStride) + x, width - x, background);
+  for (qsizetype k = first; k < text_.size() && x < width; ++k) {
+    const QImage& character = Character(text_[k].unicode());
     const uchar* from = character.constBits();
     const auto stride = static_cast<std::size_t>(character.bytesPerLine());
     const std::size_t bytes = std::min(static_cast<std::size_t>(character.width()), width - x) * sizeof(QRgb);
@@ -94,6 +110,7 @@ void TStatusTextPanel::Compose() {
     for (int row = 0; row < line_.height(); ++row, from += stride, to += lineStride) std::memcpy(to, from, bytes);
     x += static_cast<std::size_t>(character.width());
   }
+  composedText_ = text_;
   composed_ = true;
 }
 
@@ -102,12 +119,11 @@ void TStatusTextPanel::paintEvent(QPaintEvent*) {
   const QSize pixels = (QSizeF(size()) * ratio).toSize();
   if (line_.size() != pixels || line_.devicePixelRatio() != ratio) {
     // The characters' height and baseline follow the panel's.
-    for (QImage& character : characters_) character = QImage();
+    ForgetCharacters();
     line_ = QImage(pixels, QImage::Format_RGB32);
     line_.setDevicePixelRatio(ratio);
-    composed_ = false;
   }
-  if (!composed_) Compose();
+  if (!composed_ || composedText_ != text_) Compose();
   QPainter painter(this);
   painter.drawImage(QPoint(0, 0), line_);
 }

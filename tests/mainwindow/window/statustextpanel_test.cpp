@@ -73,6 +73,20 @@ TEST_F(StatusTextPanel, ATextWiderThanThePanelIsCutAtItsEdgeAndAnyCharacterIsSho
   EXPECT_EQ(Shown(panel), Shown(label));
 }
 
+// Each text is put together on the one shown before it, from the first character
+// that differs: what it leaves must be what the text shows on a panel of its own.
+TEST_F(StatusTextPanel, ATextPutTogetherOnTheOneBeforeShowsAsItDoesAlone) {
+  const char* texts[] = {"000060BE60F654400000", "000060BE60F754400000", "?", "S99;ESR?;", "S99;", "", "FPL?;"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    panel.SetText(QString::fromLatin1(text));
+    TStatusTextPanel alone;
+    alone.setFixedSize(panel.size());
+    alone.SetText(QString::fromLatin1(text));
+    EXPECT_EQ(Shown(panel), Shown(alone));
+  }
+}
+
 TEST_F(StatusTextPanel, AFontChangeRedrawsTheCharactersAndTheSameTextPaintsNothing) {
   panel.SetText(QStringLiteral("ADR?"));
   panel.show();
