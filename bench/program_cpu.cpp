@@ -5,7 +5,7 @@
 //
 // The programs are taken from the build's bin folder, or from the folders that
 // VIEWER_PROGRAM_DIR names, separated by ':' (so that another build's programs are
-// measured in the same run, each program's folders one after the other). The
+// measured in the same run, side by side). The
 // connection is made as a person makes it: Alt+C on the main window, Return in the
 // connection dialog (through XTest). Wake-ups are the voluntary context switches:
 // the rest are the machine's load taking the processor away.
@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -189,9 +190,11 @@ std::vector<fs::path> ProgramDirs() {
   return found;
 }
 
-// A portable copy of the program beside an ini that names the simulator.
-fs::path CopyProgram(const TProgram& program, const fs::path& from, int port) {
-  const fs::path dir = fs::temp_directory_path() / ("program_cpu_" + std::to_string(getpid()) + "_" + program.name);
+// A portable copy of the program beside an ini that names the simulator; copies
+// measured side by side each have a folder of their own.
+fs::path CopyProgram(const TProgram& program, const fs::path& from, int port, std::size_t copy) {
+  const fs::path dir = fs::temp_directory_path() /
+                       ("program_cpu_" + std::to_string(getpid()) + "_" + program.name + "_" + std::to_string(copy));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string name = program.name;
@@ -203,30 +206,37 @@ fs::path CopyProgram(const TProgram& program, const fs::path& from, int port) {
   return dir;
 }
 
-void BM_ProgramPolling(benchmark::State& state, const TProgram& program, const fs::path& from) {
-  TXvfb x;
-  if (!x.display()) {
-    state.SkipWithError("Xvfb did not start");
-    return;
+// One copy of a program on its own X display, polling its own simulated indicator.
+class TPollingProgram {
+ public:
+  TPollingProgram(const TProgram& program, const fs::path& from, std::size_t copy)
+      : program_(program), indicator_(program.model, 1), server_(indicator_) {
+    indicator_.SetWeight(1500);
+    indicator_.SetSignal(sim::Signal::kRamp, 1000, 4);
+    dir_ = CopyProgram(program, from, server_.ListenTcp(0), copy);
   }
-  sim::TSimIndicator indicator(program.model, 1);
-  indicator.SetWeight(1500);
-  indicator.SetSignal(sim::Signal::kRamp, 1000, 4);
-  sim::TSimServer server(indicator);
-  const int port = server.ListenTcp(0);
-  const fs::path dir = CopyProgram(program, from, port);
-  const pid_t pid = Spawn({(dir / program.name).string()}, {"DISPLAY=" + x.name(), "QT_QPA_PLATFORM=xcb"});
-  Display* d = x.display();
-  std::optional<Window> main;
-  WaitFor(
-      [&] {
-        for (const auto& [w, title] : TopLevels(d))
-          if (title == program.title) main = w;
-        return main.has_value();
-      },
-      20s);
-  bool polling = false;
-  if (main) {
+  ~TPollingProgram() {
+    Stop(pid_);
+    fs::remove_all(dir_);
+  }
+  TPollingProgram(const TPollingProgram&) = delete;
+  TPollingProgram& operator=(const TPollingProgram&) = delete;
+
+  // Starts the program and connects it as a person does; empty once it polls,
+  // otherwise what went wrong.
+  std::string Start() {
+    Display* d = x_.display();
+    if (!d) return "Xvfb did not start";
+    pid_ = Spawn({(dir_ / program_.name).string()}, {"DISPLAY=" + x_.name(), "QT_QPA_PLATFORM=xcb"});
+    std::optional<Window> main;
+    WaitFor(
+        [&] {
+          for (const auto& [w, title] : TopLevels(d))
+            if (title == program_.title) main = w;
+          return main.has_value();
+        },
+        20s);
+    if (!main) return "the program did not show its window";
     Key(d, *main, XK_c, XK_Alt_L);
     std::optional<Window> dialog;
     WaitFor(
@@ -237,28 +247,53 @@ void BM_ProgramPolling(benchmark::State& state, const TProgram& program, const f
         },
         10s);
     if (dialog) Key(d, *dialog, XK_Return);
-    polling = WaitFor([&] { return DisplayPolls(indicator) > 20; }, 20s);
+    if (!WaitFor([&] { return DisplayPolls(indicator_) > 20; }, 20s)) return "the program did not connect and poll";
+    return {};
   }
-  if (!polling) {
-    Stop(pid);
-    fs::remove_all(dir);
-    state.SkipWithError("the program did not connect and poll");
-    return;
+
+  TUsage Usage() const { return ::Usage(pid_); }
+  std::size_t Polls() const { return DisplayPolls(indicator_); }
+
+ private:
+  const TProgram& program_;
+  TXvfb x_;
+  sim::TSimIndicator indicator_;
+  sim::TSimServer server_;
+  fs::path dir_;
+  pid_t pid_ = -1;
+};
+
+// The copies of one program from several folders run side by side and are measured
+// over the same seconds, so that whatever else the machine does then weighs on each
+// alike. Each copy's figures carry its folder's place in the list after a ':'.
+void BM_ProgramPolling(benchmark::State& state, const TProgram& program, const std::vector<fs::path>& from) {
+  std::vector<std::unique_ptr<TPollingProgram>> copies;
+  for (std::size_t i = 0; i < from.size(); ++i) copies.push_back(std::make_unique<TPollingProgram>(program, from[i], i));
+  for (const auto& copy : copies) {
+    if (const std::string error = copy->Start(); !error.empty()) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
   }
   std::this_thread::sleep_for(kWarmUp);
-  const TUsage before = Usage(pid);
-  const std::size_t pollsBefore = DisplayPolls(indicator);
+  std::vector<TUsage> before;
+  std::vector<std::size_t> pollsBefore;
+  for (const auto& copy : copies) {
+    before.push_back(copy->Usage());
+    pollsBefore.push_back(copy->Polls());
+  }
   const auto start = Clock::now();
   for (auto _ : state) std::this_thread::sleep_for(kMeasured);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  const TUsage after = Usage(pid);
-  const std::size_t polls = DisplayPolls(indicator) - pollsBefore;
-  Stop(pid);
-  fs::remove_all(dir);
-  state.counters["cpu_percent_of_core"] = 100.0 * (after.cpuSeconds - before.cpuSeconds) / seconds;
-  state.counters["context_switches_per_s"] = (after.switches - before.switches) / seconds;
-  state.counters["wakeups_per_s"] = (after.wakeups - before.wakeups) / seconds;
-  state.counters["polls_per_s"] = static_cast<double>(polls) / seconds;
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    const TUsage after = copies[i]->Usage();
+    const std::size_t polls = copies[i]->Polls() - pollsBefore[i];
+    const std::string suffix = copies.size() > 1 ? ":" + std::to_string(i + 1) : "";
+    state.counters["cpu_percent_of_core" + suffix] = 100.0 * (after.cpuSeconds - before[i].cpuSeconds) / seconds;
+    state.counters["context_switches_per_s" + suffix] = (after.switches - before[i].switches) / seconds;
+    state.counters["wakeups_per_s" + suffix] = (after.wakeups - before[i].wakeups) / seconds;
+    state.counters["polls_per_s" + suffix] = static_cast<double>(polls) / seconds;
+  }
 }
 
 const TProgram kW830{"W830_830", "Velmacor W830 Viewer", sim::Model::W830};
@@ -270,13 +305,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   const std::vector<fs::path> dirs = ProgramDirs();
   for (const TProgram* program : {&kW830, &kW840}) {
-    for (const fs::path& dir : dirs) {
-      std::string name = std::string("BM_ProgramPolling/") + program->name;
-      if (dirs.size() > 1) name += ":" + dir.string();
-      benchmark::RegisterBenchmark(name.c_str(), [program, dir](benchmark::State& state) {
-        BM_ProgramPolling(state, *program, dir);
-      })->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-    }
+    const std::string name = std::string("BM_ProgramPolling/") + program->name;
+    benchmark::RegisterBenchmark(name.c_str(), [program, dirs](benchmark::State& state) {
+      BM_ProgramPolling(state, *program, dirs);
+    })->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
