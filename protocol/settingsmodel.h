@@ -12,7 +12,8 @@ class TSettingsModel {
  public:
   virtual ~TSettingsModel() = default;
 
-  // The set-command lines of these settings, in the indicator's order.
+  // The set-command lines of these settings, in the indicator's order, in place of
+  // what list held.
   virtual void BuildSetCommands(std::vector<std::string>& list) const = 0;
   // The query commands and, in parallel, the text put before each reply to make it
   // a settings line. The extended list adds everything a full read needs.
