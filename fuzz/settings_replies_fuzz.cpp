@@ -46,7 +46,9 @@ void LoadReadReplies(const std::vector<std::string>& replies) {
   Check(again == model);
 
   if (SeenRecently(model)) return;
-  std::vector<std::string> commands;
+  // Kept from one input to the next, so that its lines keep their storage: it
+  // always holds as many lines, so an input neither allocates nor frees for them.
+  static std::vector<std::string> commands;
   model.BuildSetCommands(commands);
   Model reloaded = model;
   reloaded.LoadReplies(commands);
