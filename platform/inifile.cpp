@@ -12,7 +12,7 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 // A view, so that reading a file copies each key and value once.
 QByteArrayView Trimmed(QByteArrayView text) {
@@ -52,15 +52,17 @@ char* PutLatin1(char* out, QStringView text) {
 char* PutLatin1(char* out, QByteArrayView latin1) { return std::copy(latin1.begin(), latin1.end(), out); }
 
 // The first line of a value, as a file gives it back once written.
-QByteArray OneLine(const QString& value) {
-  QByteArray bytes = value.toLatin1();
-  for (qsizetype i = 0; i < bytes.size(); ++i) {
-    if (bytes.at(i) == '\r' || bytes.at(i) == '\n') {
-      bytes.truncate(i);
-      break;
-    }
-  }
-  return bytes;
+template <class View>
+View OneLine(View value) {
+  for (qsizetype i = 0; i < value.size(); ++i)
+    if (value[i] == u'\r' || value[i] == u'\n') return value.first(i);
+  return value;
+}
+
+QStringView Trimmed(QStringView text) {
+  while (!text.isEmpty() && IsBlank(text.front().unicode())) text = text.sliced(1);
+  while (!text.isEmpty() && IsBlank(text.back().unicode())) text.chop(1);
+  return text;
 }
 
 bool ParseInteger(QByteArrayView text, int& out) {
@@ -207,7 +209,21 @@ QString TMemIniFile::ReadString(const QString& section, const QString& ident, co
   return line ? QString::fromLatin1(line->Value()) : defaultValue;
 }
 
-QString TMemIniFile::ValueAsRead(const QString& value) { return QString::fromLatin1(Trimmed(OneLine(value))); }
+QString TMemIniFile::ValueAsRead(const QString& value) { return QString::fromLatin1(ValueAsRead(QByteArrayView(value.toLatin1()))); }
+
+QByteArrayView TMemIniFile::ValueAsRead(QByteArrayView latin1) { return Trimmed(OneLine(latin1)); }
+
+// A restore compares every text of a backup's header so: making each text to
+// compare would cost more than the comparison.
+bool TMemIniFile::ReadsBackAs(QStringView value, QStringView held) {
+  const QStringView read = Trimmed(OneLine(value));
+  if (read.size() != held.size()) return false;
+  for (qsizetype i = 0; i < read.size(); ++i) {
+    const char16_t c = read[i].unicode();
+    if ((c > 0xFF ? u'?' : c) != held[i].unicode()) return false;
+  }
+  return true;
+}
 
 void TMemIniFile::WriteString(const QString& section, const QString& ident, const QString& value) {
   TSection* s = FindSection(section);

@@ -31,6 +31,10 @@ class TMemIniFile {
   // A value keeps only its first line and loses its outer blanks once written and
   // read again: this is what ReadString gives back for what WriteString was given.
   static QString ValueAsRead(const QString& value);
+  // The same for a value given as its Latin-1 bytes, as a view into them.
+  static QByteArrayView ValueAsRead(QByteArrayView latin1);
+  // Whether ValueAsRead(value) is held, without making it.
+  static bool ReadsBackAs(QStringView value, QStringView held);
   void WriteString(const QString& section, const QString& ident, const QString& value);
   // A value that is not a decimal 32-bit integer (optional sign) gives the default.
   int ReadInteger(const QString& section, const QString& ident, int defaultValue) const;
