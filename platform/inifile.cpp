@@ -31,17 +31,16 @@ unsigned char Fold(unsigned char c) {
 }
 
 // A name held in the file against one asked for, whose characters beyond Latin-1
-// stand for '?' as they would once written.
+// stand for '?' as they would once written. Every lookup compares names so, and
+// under the fuzzer's instrumentation an indexed walk over two names costs several
+// traced comparisons for each character, where the library's walk costs none.
 bool SameName(QByteArrayView held, QStringView asked) {
-  if (held.size() != asked.size()) return false;
-  const auto* x = reinterpret_cast<const unsigned char*>(held.data());
-  const char16_t* ys = asked.utf16();
-  for (qsizetype i = 0; i < held.size(); ++i) {
-    const char16_t u = ys[i];
+  return std::equal(held.begin(), held.end(), asked.begin(), asked.end(), [](char heldChar, QChar askedChar) {
+    const auto x = static_cast<unsigned char>(heldChar);
+    const char16_t u = askedChar.unicode();
     const auto y = static_cast<unsigned char>(u > 0xFF ? '?' : u);
-    if (x[i] != y && Fold(x[i]) != Fold(y)) return false;
-  }
-  return true;
+    return x == y || Fold(x) == Fold(y);
+  });
 }
 
 // Writes a text's Latin-1 bytes at out, '?' for what Latin-1 lacks, as toLatin1
@@ -113,9 +112,7 @@ void TMemIniFile::SetBytes(const QByteArray& bytes) {
   qsizetype pos = 0;
   while (all.sliced(pos).startsWith(mark)) pos += mark.size();
   while (pos < all.size()) {
-    const char* data = all.data();
-    qsizetype end = pos;
-    while (end < all.size() && data[end] != '\r' && data[end] != '\n') ++end;
+    const qsizetype end = std::find_if(all.begin() + pos, all.end(), [](char c) { return c == '\r' || c == '\n'; }) - all.begin();
     const QByteArrayView raw = all.sliced(pos, end - pos);
     pos = end;
     if (pos < all.size() && all[pos] == '\r') {
