@@ -112,7 +112,8 @@ void TMemIniFile::SetBytes(const QByteArray& bytes) {
   qsizetype pos = 0;
   while (all.sliced(pos).startsWith(mark)) pos += mark.size();
   while (pos < all.size()) {
-    const qsizetype end = std::find_if(all.begin() + pos, all.end(), [](char c) { return c == '\r' || c == '\n'; }) - all.begin();
+    const auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
+    const qsizetype end = std::find_if(all.begin() + pos, all.end(), isLineEnd) - all.begin();
     const QByteArrayView raw = all.sliced(pos, end - pos);
     pos = end;
     if (pos < all.size() && all[pos] == '\r') {
@@ -206,7 +207,9 @@ QString TMemIniFile::ReadString(const QString& section, const QString& ident, co
   return line ? QString::fromLatin1(line->Value()) : defaultValue;
 }
 
-QString TMemIniFile::ValueAsRead(const QString& value) { return QString::fromLatin1(ValueAsRead(QByteArrayView(value.toLatin1()))); }
+QString TMemIniFile::ValueAsRead(const QString& value) {
+  return QString::fromLatin1(ValueAsRead(QByteArrayView(value.toLatin1())));
+}
 
 QByteArrayView TMemIniFile::ValueAsRead(QByteArrayView latin1) { return Trimmed(OneLine(latin1)); }
 

@@ -214,7 +214,8 @@ class TTableModel : public TSettingsModel {
     auto out = list.begin();
     const M& self = static_cast<const M&>(*this);
     for (const TSetLine<M>& line : Tables().lines)
-      for (int index = line.first; index <= line.last; ++index) FormatLine(line.format, line.values(self, index), *out++);
+      for (int index = line.first; index <= line.last; ++index)
+        FormatLine(line.format, line.values(self, index), *out++);
   }
   void BuildQueries(bool extended, std::vector<std::string>& queries,
                     std::vector<std::string>& prefixes) const final {
