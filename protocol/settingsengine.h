@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -166,7 +167,7 @@ bool ShapeFits(const std::vector<TQuery>& table, std::string_view query, std::st
 class TLineWalk {
  public:
   template <class M, class Apply>
-  void Each(const std::vector<std::string>& lines, const std::map<TMnemonic, TLoadRule<M>>& rules,
+  void Each(std::span<const std::string> lines, const std::map<TMnemonic, TLoadRule<M>>& rules,
             Apply apply) {
     const TLineLoader loader(parser_);
     for (const std::string& line : lines) {
@@ -227,7 +228,7 @@ class TTableModel : public TSettingsModel {
   bool ReplyFits(const std::string& query, const std::string& reply) const final {
     return ShapeFits(Tables().baseQueries, query, reply) && ShapeFits(Tables().extendedQueries, query, reply);
   }
-  void LoadReplies(const std::vector<std::string>& lines) final {
+  void LoadReplies(std::span<const std::string> lines) final {
     M& self = static_cast<M&>(*this);
     TLineWalk().Each(lines, Tables().loaders, [&](TLoadRule<M> rule, const TLineLoader& line) { rule(self, line); });
   }
