@@ -21,9 +21,12 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-// The bytes a save writes: every line ended by CR LF.
-std::string Saved(const TSettingsModel& model) {
-  std::vector<std::string> lines;
+// The bytes a save writes: every line ended by CR LF. The lines are kept from one
+// input to the next, so that they keep their storage; a model always writes as
+// many, so an input neither allocates nor frees for them.
+template <class Model>
+std::string Saved(const Model& model) {
+  static std::vector<std::string> lines;
   model.BuildSetCommands(lines);
   std::size_t size = 0;
   for (const std::string& line : lines) size += line.size() + 2;

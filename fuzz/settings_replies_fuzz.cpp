@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,12 @@ const std::vector<std::string>& ReplyPrefixes() {
 template <class Model>
 void LoadReadReplies(const std::vector<std::string>& replies) {
   const std::vector<std::string>& prefixes = ReplyPrefixes<Model>();
-  std::vector<std::string> lines;
-  lines.reserve(replies.size());
-  for (std::size_t i = 0; i < replies.size(); ++i) lines.push_back(prefixes[i % prefixes.size()] + replies[i]);
+  // The lines are kept from one input to the next, so that their strings keep their
+  // storage: the list only grows, and an input loads as many lines as it has replies.
+  static std::vector<std::string> kept;
+  if (kept.size() < replies.size()) kept.resize(replies.size());
+  for (std::size_t i = 0; i < replies.size(); ++i) kept[i].assign(prefixes[i % prefixes.size()]).append(replies[i]);
+  const std::span<const std::string> lines(kept.data(), replies.size());
   Model model;
   model.LoadReplies(lines);
 
@@ -46,7 +50,9 @@ void LoadReadReplies(const std::vector<std::string>& replies) {
   Check(again == model);
 
   if (SeenRecently(model)) return;
-  std::vector<std::string> commands;
+  // Kept from one input to the next, so that its lines keep their storage: it
+  // always holds as many lines, so an input neither allocates nor frees for them.
+  static std::vector<std::string> commands;
   model.BuildSetCommands(commands);
   Model reloaded = model;
   reloaded.LoadReplies(commands);

@@ -12,7 +12,7 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 // A view, so that reading a file copies each key and value once.
 QByteArrayView Trimmed(QByteArrayView text) {
@@ -31,17 +31,16 @@ unsigned char Fold(unsigned char c) {
 }
 
 // A name held in the file against one asked for, whose characters beyond Latin-1
-// stand for '?' as they would once written.
+// stand for '?' as they would once written. Every lookup compares names so, and
+// under the fuzzer's instrumentation an indexed walk over two names costs several
+// traced comparisons for each character, where the library's walk costs none.
 bool SameName(QByteArrayView held, QStringView asked) {
-  if (held.size() != asked.size()) return false;
-  const auto* x = reinterpret_cast<const unsigned char*>(held.data());
-  const char16_t* ys = asked.utf16();
-  for (qsizetype i = 0; i < held.size(); ++i) {
-    const char16_t u = ys[i];
+  return std::equal(held.begin(), held.end(), asked.begin(), asked.end(), [](char heldChar, QChar askedChar) {
+    const auto x = static_cast<unsigned char>(heldChar);
+    const char16_t u = askedChar.unicode();
     const auto y = static_cast<unsigned char>(u > 0xFF ? '?' : u);
-    if (x[i] != y && Fold(x[i]) != Fold(y)) return false;
-  }
-  return true;
+    return x == y || Fold(x) == Fold(y);
+  });
 }
 
 // Writes a text's Latin-1 bytes at out, '?' for what Latin-1 lacks, as toLatin1
@@ -52,15 +51,17 @@ char* PutLatin1(char* out, QStringView text) {
 char* PutLatin1(char* out, QByteArrayView latin1) { return std::copy(latin1.begin(), latin1.end(), out); }
 
 // The first line of a value, as a file gives it back once written.
-QByteArray OneLine(const QString& value) {
-  QByteArray bytes = value.toLatin1();
-  for (qsizetype i = 0; i < bytes.size(); ++i) {
-    if (bytes.at(i) == '\r' || bytes.at(i) == '\n') {
-      bytes.truncate(i);
-      break;
-    }
-  }
-  return bytes;
+template <class View>
+View OneLine(View value) {
+  for (qsizetype i = 0; i < value.size(); ++i)
+    if (value[i] == u'\r' || value[i] == u'\n') return value.first(i);
+  return value;
+}
+
+QStringView Trimmed(QStringView text) {
+  while (!text.isEmpty() && IsBlank(text.front().unicode())) text = text.sliced(1);
+  while (!text.isEmpty() && IsBlank(text.back().unicode())) text.chop(1);
+  return text;
 }
 
 bool ParseInteger(QByteArrayView text, int& out) {
@@ -101,8 +102,7 @@ TMemIniFile::TMemIniFile(const QString& fileName) : fileName_(fileName) {
 }
 
 void TMemIniFile::SetBytes(const QByteArray& bytes) {
-  sections_.clear();
-  sections_.push_back(TSection{});
+  lines_.clear();
   // A file saved as UTF-8 by an editor may start with a byte-order mark (more than
   // one, when each save added its own); none is part of the first line, which may
   // be a section header, and none is written back.
@@ -110,10 +110,11 @@ void TMemIniFile::SetBytes(const QByteArray& bytes) {
   const QByteArrayView all(bytes);
   qsizetype pos = 0;
   while (all.sliced(pos).startsWith(mark)) pos += mark.size();
+  // Every line but the last ends at a line end of its own.
+  const auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
+  lines_.reserve(static_cast<std::size_t>(std::count_if(all.begin() + pos, all.end(), isLineEnd)) + 1);
   while (pos < all.size()) {
-    const char* data = all.data();
-    qsizetype end = pos;
-    while (end < all.size() && data[end] != '\r' && data[end] != '\n') ++end;
+    const qsizetype end = std::find_if(all.begin() + pos, all.end(), isLineEnd) - all.begin();
     const QByteArrayView raw = all.sliced(pos, end - pos);
     pos = end;
     if (pos < all.size() && all[pos] == '\r') {
@@ -134,10 +135,8 @@ void TMemIniFile::SetBytes(const QByteArray& bytes) {
     const QByteArrayView text = Trimmed(raw);
     if (text.size() >= 2 && text.startsWith('[') && text.endsWith(']')) {
       place(Trimmed(text.sliced(1, text.size() - 2)), line.keyAt, line.keySize);
-      TSection section;
-      section.header = std::move(line);
-      section.hasHeader = true;
-      sections_.push_back(std::move(section));
+      line.isHeader = true;
+      lines_.push_back(std::move(line));
       continue;
     }
     const qsizetype eq = text.indexOf('=');
@@ -147,22 +146,16 @@ void TMemIniFile::SetBytes(const QByteArray& bytes) {
       place(Trimmed(text.sliced(eq + 1)), line.valueAt, line.valueSize);
       line.isKey = !key.isEmpty();
     }
-    sections_.back().lines.push_back(std::move(line));
+    lines_.push_back(std::move(line));
   }
 }
 
 QByteArray TMemIniFile::Bytes() const {
   qsizetype size = 0;
-  for (const auto& section : sections_) {
-    if (section.hasHeader) size += section.header.size + 2;
-    for (const auto& line : section.lines) size += line.size + 2;
-  }
+  for (const auto& line : lines_) size += line.size + 2;
   QByteArray out;
   out.reserve(size);
-  for (const auto& section : sections_) {
-    if (section.hasHeader) out.append(section.header.Raw()).append("\r\n", 2);
-    for (const auto& line : section.lines) out.append(line.Raw()).append("\r\n", 2);
-  }
+  for (const auto& line : lines_) out.append(line.Raw()).append("\r\n", 2);
   return out;
 }
 
@@ -184,22 +177,22 @@ TMemIniFile::TLine TMemIniFile::TLine::KeyLine(KeyText key, QStringView value) {
   return line;
 }
 
-const TMemIniFile::TSection* TMemIniFile::FindSection(QStringView name) const {
-  for (const auto& section : sections_)
-    if (section.hasHeader && SameName(section.Name(), name)) return &section;
-  return nullptr;
+TMemIniFile::TLines::const_iterator TMemIniFile::FindSection(QStringView name) const {
+  return std::find_if(lines_.begin(), lines_.end(),
+                      [&](const TLine& line) { return line.isHeader && SameName(line.Key(), name); });
 }
 
-TMemIniFile::TSection* TMemIniFile::FindSection(QStringView name) {
-  return const_cast<TSection*>(static_cast<const TMemIniFile*>(this)->FindSection(name));
+TMemIniFile::TLines::const_iterator TMemIniFile::SectionEnd(TLines::const_iterator header) const {
+  return std::find_if(header + 1, lines_.end(), [](const TLine& line) { return line.isHeader; });
 }
 
 const TMemIniFile::TLine* TMemIniFile::FindKey(QStringView section, QStringView ident) const {
-  const TSection* s = FindSection(section);
-  if (!s) return nullptr;
-  for (const auto& line : s->lines)
-    if (line.isKey && SameName(line.Key(), ident)) return &line;
-  return nullptr;
+  const auto header = FindSection(section);
+  if (header == lines_.end()) return nullptr;
+  const auto end = SectionEnd(header);
+  const auto key =
+      std::find_if(header + 1, end, [&](const TLine& line) { return line.isKey && SameName(line.Key(), ident); });
+  return key == end ? nullptr : &*key;
 }
 
 QString TMemIniFile::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const {
@@ -207,38 +200,51 @@ QString TMemIniFile::ReadString(const QString& section, const QString& ident, co
   return line ? QString::fromLatin1(line->Value()) : defaultValue;
 }
 
-QString TMemIniFile::ValueAsRead(const QString& value) { return QString::fromLatin1(Trimmed(OneLine(value))); }
+QString TMemIniFile::ValueAsRead(const QString& value) {
+  return QString::fromLatin1(ValueAsRead(QByteArrayView(value.toLatin1())));
+}
+
+QByteArrayView TMemIniFile::ValueAsRead(QByteArrayView latin1) { return Trimmed(OneLine(latin1)); }
+
+// A restore compares every text of a backup's header so: making each text to
+// compare would cost more than the comparison.
+bool TMemIniFile::ReadsBackAs(QStringView value, QStringView held) {
+  const QStringView read = Trimmed(OneLine(value));
+  if (read.size() != held.size()) return false;
+  for (qsizetype i = 0; i < read.size(); ++i) {
+    const char16_t c = read[i].unicode();
+    if ((c > 0xFF ? u'?' : c) != held[i].unicode()) return false;
+  }
+  return true;
+}
 
 void TMemIniFile::WriteString(const QString& section, const QString& ident, const QString& value) {
-  TSection* s = FindSection(section);
-  if (!s) {
-    if (sections_.empty()) sections_.push_back(TSection{});
-    auto& last = sections_.back();
-    const bool endsBlank = last.lines.empty() ? !last.hasHeader : Trimmed(last.lines.back().Raw()).isEmpty();
-    if (!endsBlank) last.lines.push_back(TLine{});
-    TSection added;
-    TLine& header = added.header;
-    header.size = section.size() + 2;
-    header.text.resize(header.size);
-    header.text[0] = '[';
-    *PutLatin1(header.text.data() + 1, section) = ']';
-    header.keyAt = 1;
-    header.keySize = header.size - 2;
-    added.hasHeader = true;
-    sections_.push_back(std::move(added));
-    s = &sections_.back();
+  auto header = lines_.begin() + (FindSection(section) - lines_.cbegin());
+  if (header == lines_.end()) {
+    if (!lines_.empty() && !Trimmed(lines_.back().Raw()).isEmpty()) lines_.push_back(TLine{});
+    TLine added;
+    added.size = section.size() + 2;
+    added.text.resize(added.size);
+    added.text[0] = '[';
+    *PutLatin1(added.text.data() + 1, section) = ']';
+    added.keyAt = 1;
+    added.keySize = added.size - 2;
+    added.isHeader = true;
+    lines_.push_back(std::move(added));
+    header = lines_.end() - 1;
   }
-  for (auto& line : s->lines) {
-    if (line.isKey && SameName(line.Key(), ident)) {
-      line = TLine::KeyLine(line.Key(), value);
+  const auto end = lines_.begin() + (SectionEnd(header) - lines_.cbegin());
+  for (auto line = header + 1; line != end; ++line) {
+    if (line->isKey && SameName(line->Key(), ident)) {
+      *line = TLine::KeyLine(line->Key(), value);
       return;
     }
   }
   // New keys go after the section's last non-blank line, so the blank line that
   // separates it from the next section stays where it was.
-  auto at = s->lines.end();
-  while (at != s->lines.begin() && Trimmed((at - 1)->Raw()).isEmpty()) --at;
-  s->lines.insert(at, TLine::KeyLine(QStringView(ident), value));
+  auto at = end;
+  while (at != header + 1 && Trimmed((at - 1)->Raw()).isEmpty()) --at;
+  lines_.insert(at, TLine::KeyLine(QStringView(ident), value));
 }
 
 int TMemIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) const {
@@ -263,21 +269,22 @@ bool TMemIniFile::ValueExists(const QString& section, const QString& ident) cons
   return FindKey(section, ident) != nullptr;
 }
 
-bool TMemIniFile::SectionExists(const QString& section) const { return FindSection(section) != nullptr; }
+bool TMemIniFile::SectionExists(const QString& section) const { return FindSection(section) != lines_.end(); }
 
 QStringList TMemIniFile::ReadSections() const {
   QStringList names;
-  for (const auto& section : sections_)
-    if (section.hasHeader) names << QString::fromLatin1(section.Name());
+  for (const auto& line : lines_)
+    if (line.isHeader) names << QString::fromLatin1(line.Key());
   return names;
 }
 
 QStringList TMemIniFile::ReadSection(const QString& section) const {
   QStringList keys;
-  const TSection* s = FindSection(section);
-  if (!s) return keys;
-  for (const auto& line : s->lines)
-    if (line.isKey) keys << QString::fromLatin1(line.Key());
+  const auto header = FindSection(section);
+  if (header == lines_.end()) return keys;
+  const auto end = SectionEnd(header);
+  for (auto line = header + 1; line != end; ++line)
+    if (line->isKey) keys << QString::fromLatin1(line->Key());
   return keys;
 }
 

@@ -31,6 +31,10 @@ class TMemIniFile {
   // A value keeps only its first line and loses its outer blanks once written and
   // read again: this is what ReadString gives back for what WriteString was given.
   static QString ValueAsRead(const QString& value);
+  // The same for a value given as its Latin-1 bytes, as a view into them.
+  static QByteArrayView ValueAsRead(QByteArrayView latin1);
+  // Whether ValueAsRead(value) is held, without making it.
+  static bool ReadsBackAs(QStringView value, QStringView held);
   void WriteString(const QString& section, const QString& ident, const QString& value);
   // A value that is not a decimal 32-bit integer (optional sign) gives the default.
   int ReadInteger(const QString& section, const QString& ident, int defaultValue) const;
@@ -65,6 +69,7 @@ class TMemIniFile {
     qsizetype keyAt = 0, keySize = 0;  // no key for comments, blank and malformed lines
     qsizetype valueAt = 0, valueSize = 0;
     bool isKey = false;
+    bool isHeader = false;  // its key is the section's name
     QByteArrayView Raw() const { return QByteArrayView(text).sliced(at, size); }
     QByteArrayView Key() const { return QByteArrayView(text).sliced(keyAt, keySize); }
     QByteArrayView Value() const { return QByteArrayView(text).sliced(valueAt, valueSize); }
@@ -73,22 +78,21 @@ class TMemIniFile {
     template <class KeyText>
     static TLine KeyLine(KeyText key, QStringView value);
   };
-  struct TSection {
-    TLine header;  // its key is the section's name
-    bool hasHeader = false;  // false for the lines before the first header
-    std::vector<TLine> lines;
-    QByteArrayView Name() const { return header.Key(); }
-  };
-
-  // Names asked for are matched as their Latin-1 bytes, without making them.
-  const TSection* FindSection(QStringView name) const;
-  TSection* FindSection(QStringView name);
+  // The file's lines in order. A section is its header and the lines up to the
+  // next header; the lines before the first header belong to none. One list, not
+  // one per section: reading a file sizes it once.
+  using TLines = std::vector<TLine>;
+  // The header of the first section of that name, or the end. Names asked for are
+  // matched as their Latin-1 bytes, without making them.
+  TLines::const_iterator FindSection(QStringView name) const;
+  // Where the section whose header is there ends: at the next header or the file's end.
+  TLines::const_iterator SectionEnd(TLines::const_iterator header) const;
   const TLine* FindKey(QStringView section, QStringView ident) const;
 
   QString fileName_;
   QString loadError_;
   QString lastError_;
-  std::vector<TSection> sections_;
+  TLines lines_;
   // What the file held, as Bytes() gives it, when it was read or last written.
   QByteArray onDisk_;
   bool existsOnDisk_ = false;

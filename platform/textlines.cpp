@@ -2,20 +2,23 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <stdexcept>
 
 std::vector<std::string> SplitTextLines(const std::string& bytes) {
   std::vector<std::string> lines;
   // An editor that saves as UTF-8 may put a byte-order mark first; it is no part
   // of the first line.
-  std::size_t begin = bytes.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
-  for (std::size_t i = begin; i < bytes.size(); ++i) {
-    if (bytes[i] != '\r' && bytes[i] != '\n') continue;
-    lines.emplace_back(bytes, begin, i - begin);
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    begin = i + 1;
+  auto begin = bytes.begin() + (bytes.starts_with(kUtf8ByteOrderMark) ? std::ssize(kUtf8ByteOrderMark) : 0);
+  // The line ends are found by the library's walk: under the fuzzer's
+  // instrumentation an indexed walk costs several traced comparisons a byte.
+  const auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
+  for (auto end = std::find_if(begin, bytes.end(), isLineEnd); end != bytes.end();
+       end = std::find_if(begin, bytes.end(), isLineEnd)) {
+    lines.emplace_back(begin, end);
+    begin = end + (*end == '\r' && end + 1 != bytes.end() && end[1] == '\n' ? 2 : 1);
   }
-  if (begin < bytes.size()) lines.emplace_back(bytes, begin, std::string::npos);
+  if (begin != bytes.end()) lines.emplace_back(begin, bytes.end());
   return lines;
 }
 

@@ -14,20 +14,21 @@ bool Tcommsobj::ParseReply(std::string_view text, bool hex, bool skipMnemonic) {
   uint32_t value = 0;
   enum { kNone, kValid, kInvalid } state = kNone;
   bool negative = false;
-  std::size_t decPos = 0;  // 1-based position of the last '.', 0 when none
+  const char* point = nullptr;  // the field's last '.'
+  // The line is read from a copy that ends in a comma, so that its end closes the
+  // last field as a comma would, and the walk needs no test for the end: under the
+  // fuzzer's instrumentation each test of a byte's place costs more than reading it.
   // A field's raw text is every byte of it but the quotes and what stands ahead of
-  // its last opening quote, so the texts of a line never outgrow the line.
-  if (texts_.size() < text.size()) texts_.resize(text.size());
+  // its last opening quote, so the texts are written over the copy as it is read,
+  // never ahead of it.
+  const std::size_t skipped = std::min<std::size_t>(skipMnemonic ? 3 : 0, text.size());
+  texts_.assign(text.substr(skipped)).push_back(',');
   char* const raw = texts_.data();
-  std::size_t fieldStart = 0;
-  std::size_t rawEnd = 0;
-
-  const char* const chars = text.data();
-  const std::size_t size = text.size();
-  // The line's end closes the last field as a comma would, unless a quote is open:
-  // an open quote swallows the rest of the line, and the field it opened is dropped.
-  for (std::size_t i = std::min<std::size_t>(skipMnemonic ? 3 : 0, size); i <= size; ++i) {
-    const char c = i < size ? chars[i] : ',';
+  char* const end = raw + texts_.size();
+  char* fieldStart = raw;
+  char* rawEnd = raw;
+  for (const char* p = raw; p != end; ++p) {
+    const char c = *p;
     const auto digit = static_cast<unsigned char>(c - '0');
     if (digit < 10) {
       value = value * base + digit;
@@ -42,26 +43,28 @@ bool Tcommsobj::ParseReply(std::string_view text, bool hex, bool skipMnemonic) {
           if (inQuote) rawEnd = fieldStart;
           continue;
         case ',':
+          // A comma inside quotes is text. So is the line's closing comma when a
+          // quote is left open: it swallows the rest, and the field it opened is dropped.
           if (inQuote) break;
           if (count < kMaxFields) {
             if (state == kValid && negative) value = 0u - value;
             // The decimals are the characters between the last point and the comma.
-            fields_[static_cast<std::size_t>(count)] = {static_cast<int32_t>(value),
-                                                         static_cast<int32_t>(decPos != 0 ? i - decPos : 0),
-                                                         state == kValid, fieldStart, rawEnd - fieldStart};
+            fields_[static_cast<std::size_t>(count)] = {
+                static_cast<int32_t>(value), static_cast<int32_t>(point ? p - point - 1 : 0), state == kValid,
+                static_cast<std::size_t>(fieldStart - raw), static_cast<std::size_t>(rawEnd - fieldStart)};
             ++count;
           }
           fieldStart = rawEnd;
           value = 0;
           state = kNone;
           negative = false;
-          decPos = 0;
+          point = nullptr;
           continue;
         case '-':
           negative = true;
           break;
         case '.':
-          decPos = i + 1;
+          point = p;
           break;
         default:
           if (hex && ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))) {
@@ -73,7 +76,7 @@ bool Tcommsobj::ParseReply(std::string_view text, bool hex, bool skipMnemonic) {
           }
       }
     }
-    raw[rawEnd++] = c;
+    *rawEnd++ = c;
   }
   fieldCount_ = count;
   return !inQuote && count >= 1;

@@ -5,11 +5,11 @@
 
 namespace settings {
 
-std::string FormatLine(std::string_view format, const TLineValues& values) {
+void FormatLine(std::string_view format, const TLineValues& values, std::string& out) {
   // Room for the longest line these values make, so that the line grows once.
   std::size_t room = format.size();
   for (const TLineArg& value : values) room += value.isText ? value.text.size() : 11;
-  std::string out;
+  out.clear();
   out.reserve(room);
   auto next = values.begin();
   std::size_t done = 0;  // the format up to here is written
@@ -26,7 +26,6 @@ std::string FormatLine(std::string_view format, const TLineValues& values) {
     done = p + 2;
   }
   out.append(format.substr(done));
-  return out;
 }
 
 bool TLineLoader::Int(int field, int32_t min, int32_t max, int32_t& target, int32_t offset) const {

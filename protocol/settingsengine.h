@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,8 +50,14 @@ class TLineValues {
 
 // Builds a line from a format of the indicator's command language, which holds only
 // %d and %s. Texts go out byte for byte (a NUL does not end them, as it would with
-// printf) and numbers are plain decimal digits, so no locale plays a part.
-std::string FormatLine(std::string_view format, const TLineValues& values);
+// printf) and numbers are plain decimal digits, so no locale plays a part. The line
+// is written over out, whose storage it keeps.
+void FormatLine(std::string_view format, const TLineValues& values, std::string& out);
+inline std::string FormatLine(std::string_view format, const TLineValues& values) {
+  std::string out;
+  FormatLine(format, values, out);
+  return out;
+}
 
 // One line being loaded: every setter takes its field through the parser's range
 // check and leaves the target alone when the field is refused.
@@ -160,7 +167,7 @@ bool ShapeFits(const std::vector<TQuery>& table, std::string_view query, std::st
 class TLineWalk {
  public:
   template <class M, class Apply>
-  void Each(const std::vector<std::string>& lines, const std::map<TMnemonic, TLoadRule<M>>& rules,
+  void Each(std::span<const std::string> lines, const std::map<TMnemonic, TLoadRule<M>>& rules,
             Apply apply) {
     const TLineLoader loader(parser_);
     for (const std::string& line : lines) {
@@ -199,15 +206,17 @@ class TTableModel : public TSettingsModel {
     for (std::size_t i = 0; i < setpoints.size(); ++i)
       if (all || static_cast<int>(i) == n) M::ClearSetpoint(setpoints[i]);
   }
+  // The lines are written over those the list holds: a caller that keeps its list
+  // from one call to the next allocates nothing once the lines have grown.
   void BuildSetCommands(std::vector<std::string>& list) const final {
-    list.clear();
     std::size_t count = 0;
     for (const TSetLine<M>& line : Tables().lines) count += static_cast<std::size_t>(line.last - line.first + 1);
-    list.reserve(count);
+    list.resize(count);
+    auto out = list.begin();
     const M& self = static_cast<const M&>(*this);
     for (const TSetLine<M>& line : Tables().lines)
       for (int index = line.first; index <= line.last; ++index)
-        list.push_back(FormatLine(line.format, line.values(self, index)));
+        FormatLine(line.format, line.values(self, index), *out++);
   }
   void BuildQueries(bool extended, std::vector<std::string>& queries,
                     std::vector<std::string>& prefixes) const final {
@@ -219,7 +228,7 @@ class TTableModel : public TSettingsModel {
   bool ReplyFits(const std::string& query, const std::string& reply) const final {
     return ShapeFits(Tables().baseQueries, query, reply) && ShapeFits(Tables().extendedQueries, query, reply);
   }
-  void LoadReplies(const std::vector<std::string>& lines) final {
+  void LoadReplies(std::span<const std::string> lines) final {
     M& self = static_cast<M&>(*this);
     TLineWalk().Each(lines, Tables().loaders, [&](TLoadRule<M> rule, const TLineLoader& line) { rule(self, line); });
   }

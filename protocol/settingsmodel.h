@@ -5,6 +5,7 @@
 // pages work on this; only what one indicator alone has needs the model's own type.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@ class TSettingsModel {
  public:
   virtual ~TSettingsModel() = default;
 
-  // The set-command lines of these settings, in the indicator's order.
+  // The set-command lines of these settings, in the indicator's order, in place of
+  // what list held.
   virtual void BuildSetCommands(std::vector<std::string>& list) const = 0;
   // The query commands and, in parallel, the text put before each reply to make it
   // a settings line. The extended list adds everything a full read needs.
@@ -25,7 +27,7 @@ class TSettingsModel {
   // Applies settings lines (prefixed replies, settings-file lines, set commands) in
   // order. Never fails: a bad field (a number out of range, a text that IsStorableText
   // refuses) keeps its value; an unknown mnemonic or an index out of range drops the line.
-  virtual void LoadReplies(const std::vector<std::string>& lines) = 0;
+  virtual void LoadReplies(std::span<const std::string> lines) = 0;
   // Setpoint n (0-based) or all eight back to off; what each model keeps is its own.
   virtual void ClearSetpoints(int n, bool all) = 0;
   // Whether any line needs the indicator's passcode.

@@ -1,5 +1,7 @@
 #include "mainwindow/calibration/calbackupfile.h"
 
+#include <algorithm>
+
 #include "components/CEVersionInfo.h"
 #include "platform/exepath.h"
 #include "platform/inifile.h"
@@ -24,11 +26,24 @@ QString BlockKey(int block) {
 
 }  // namespace
 
-int32_t CalChecksum(std::string_view text) {
-  uint32_t sum = 165;
+namespace {
+
+// The bytes taken as 0..255, summed with wrapping.
+uint32_t ByteSum(std::string_view text) {
+  uint32_t sum = 0;
   for (const char c : text) sum += static_cast<unsigned char>(c);
-  return static_cast<int32_t>(sum);
+  return sum;
 }
+
+// What the block's line and its line end add to the checksum: the sum is taken
+// piece by piece, not over lines joined for it.
+uint32_t BlockLineSum(int block, std::string_view value) {
+  return ByteSum(CalBlockLine(block, {})) + ByteSum(value) + '\r' + '\n';
+}
+
+}  // namespace
+
+int32_t CalChecksum(std::string_view text) { return static_cast<int32_t>(165 + ByteSum(text)); }
 
 std::string CalBlockLine(int block, std::string_view value) {
   std::string line = "BCA" + std::to_string(block) + '=';
@@ -49,19 +64,20 @@ void FillCalBackup(TMemIniFile& ini, const TCalIdentity& identity, const std::ve
   // A value loses its outer blanks and anything from a line break on when it is
   // read again: the sum is taken over what a reader will get, which is the value
   // the key holds now (the last one written to it) as a reread gives it back.
-  std::string lines;
+  uint32_t sum = 165;
   for (const TCalBlock& block : blocks) {
-    const QByteArray held = TMemIniFile::ValueAsRead(ini.ReadString(kCalData, BlockKey(block.number), QString())).toLatin1();
-    lines.append(CalBlockLine(block.number, std::string_view(held.data(), static_cast<std::size_t>(held.size()))))
-        .append("\r\n");
+    const auto last = std::find_if(blocks.rbegin(), blocks.rend(),
+                                   [&](const TCalBlock& written) { return written.number == block.number; });
+    const QByteArrayView held = TMemIniFile::ValueAsRead(QByteArrayView(last->value));
+    sum += BlockLineSum(block.number, std::string_view(held.data(), static_cast<std::size_t>(held.size())));
   }
-  ini.WriteInteger(kCalData, kChecksumKey, CalChecksum(lines));
+  ini.WriteInteger(kCalData, kChecksumKey, static_cast<int32_t>(sum));
 }
 
 int32_t TCalBackup::Checksum() const {
-  std::string lines;
-  for (int i = 0; i < kCalBlocks; ++i) lines.append(CalBlockLine(i, values[static_cast<std::size_t>(i)])).append("\r\n");
-  return CalChecksum(lines);
+  uint32_t sum = 165;
+  for (int i = 0; i < kCalBlocks; ++i) sum += BlockLineSum(i, values[static_cast<std::size_t>(i)]);
+  return static_cast<int32_t>(sum);
 }
 
 TCalBackup ReadCalBackup(const TMemIniFile& ini) {
@@ -82,7 +98,7 @@ std::vector<QString> RestoreQuestions(const TCalBackup& backup, const TCalIdenti
   const TCalIdentity& stored = backup.identity;
   // The header holds each text as the file gives it back (outer blanks gone): the
   // texts at hand are compared as a backup made now would hold them.
-  const auto differs = [](const QString& held, const QString& now) { return held != TMemIniFile::ValueAsRead(now); };
+  const auto differs = [](const QString& held, const QString& now) { return !TMemIniFile::ReadsBackAs(now, held); };
   const std::pair<bool, QString> checks[] = {
       {backup.storedChecksum != backup.Checksum(), QStringLiteral("Stored checksum is incorrect. Continue?")},
       {differs(stored.viewerProduct, here.viewerProduct), QStringLiteral("Viewer is different. Continue?")},

@@ -164,6 +164,24 @@ TEST(MemIniFile, AValueWithALineBreakCannotAddLinesToTheFile) {
   EXPECT_FALSE(ini.SectionExists(QStringLiteral("Evil")));
 }
 
+// What a file gives back for a written value, told before it is written: as a text,
+// as the value's Latin-1 bytes, or as a comparison with a text held.
+TEST(MemIniFile, AValueIsToldAsItWillReadBack) {
+  const QString values[] = {"plain",  "  padded\t", "first\r\nsecond", "cut\rhere", "in\tside", "",
+                            " \n x ", "\u00fcber", "\u20acuro \U0001F600"};
+  for (const QString& value : values) {
+    TMemIniFile ini;
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), value);
+    const QString read = FromBytes(ini.Bytes()).ReadString(QStringLiteral("S"), QStringLiteral("k"), QString());
+    EXPECT_EQ(TMemIniFile::ValueAsRead(value), read) << value.toStdString();
+    const QByteArray latin1 = value.toLatin1();
+    EXPECT_EQ(QString::fromLatin1(TMemIniFile::ValueAsRead(QByteArrayView(latin1))), read) << value.toStdString();
+    EXPECT_TRUE(TMemIniFile::ReadsBackAs(value, read)) << value.toStdString();
+    EXPECT_FALSE(TMemIniFile::ReadsBackAs(value, read + 'x')) << value.toStdString();
+    EXPECT_EQ(TMemIniFile::ReadsBackAs(value, value), read == value) << value.toStdString();
+  }
+}
+
 TEST(MemIniFile, FilesAreReadWholeAndWrittenThroughARename) {
   TTempExeDir dir;
   const QByteArray content = "[General]\r\nCommsLoggingFile=C:\\vNQ3752.log\r\nodd line\r\n";
