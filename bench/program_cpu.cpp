@@ -268,7 +268,8 @@ class TPollingProgram {
 // alike. Each copy's figures carry its folder's place in the list after a ':'.
 void BM_ProgramPolling(benchmark::State& state, const TProgram& program, const std::vector<fs::path>& from) {
   std::vector<std::unique_ptr<TPollingProgram>> copies;
-  for (std::size_t i = 0; i < from.size(); ++i) copies.push_back(std::make_unique<TPollingProgram>(program, from[i], i));
+  for (std::size_t i = 0; i < from.size(); ++i)
+    copies.push_back(std::make_unique<TPollingProgram>(program, from[i], i));
   for (const auto& copy : copies) {
     if (const std::string error = copy->Start(); !error.empty()) {
       state.SkipWithError(error.c_str());

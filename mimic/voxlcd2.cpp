@@ -74,9 +74,10 @@ QRegion TVoxLCD::Compose(QImage& canvas, QPoint at) {
     return reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride);
   };
   if (all) {
-    for (int y = lcd.top(); y <= lcd.bottom(); ++y)
-      std::memcpy(row(y) + lcd.left(), reinterpret_cast<const QRgb*>(Background.constScanLine(y - at.y())) + (lcd.left() - at.x()),
-                  static_cast<std::size_t>(lcd.width()) * sizeof(QRgb));
+    for (int y = lcd.top(); y <= lcd.bottom(); ++y) {
+      const auto* under = reinterpret_cast<const QRgb*>(Background.constScanLine(y - at.y()));
+      std::memcpy(row(y) + lcd.left(), under + (lcd.left() - at.x()), static_cast<std::size_t>(lcd.width()) * sizeof(QRgb));
+    }
   }
   const QRgb on = PixelOf(OnColor);
   const QRgb off = PixelOf(OffColor);

@@ -3,8 +3,9 @@
 // changes many times a second. Every character is drawn once, in the panel's font
 // and colours, and a new text is put together from those pictures: showing it lays
 // out and blends no glyphs, puts together only the characters from the first one
-// that differs from the text before, and paints again only the columns that differ. Plain text on one line, cut off at the panel's edge; the text
-// is the link's, Latin-1.
+// that differs from the text before, and paints again only the columns that
+// differ. Plain text on one line, cut off at the panel's edge; the text is the
+// link's, Latin-1.
 #include <QImage>
 #include <QString>
 #include <QWidget>

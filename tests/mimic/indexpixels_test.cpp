@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TRunsCase{"OneRowIsOneRun", {"..111.", "......"}, 1, {{0, 2, 3}}, QRect(2, 0, 3, 1)},
         TRunsCase{"AGapSplitsARow", {"11.211", "......"}, 1, {{0, 0, 2}, {0, 4, 2}}, QRect(0, 0, 6, 1)},
-        TRunsCase{"RowsComeTopFirst", {".3..", "333.", "..33"}, 3, {{0, 1, 1}, {1, 0, 3}, {2, 2, 2}}, QRect(0, 0, 4, 3)},
+        TRunsCase{"RowsComeTopFirst", {".3..", "333.", "..33"}, 3, {{0, 1, 1}, {1, 0, 3}, {2, 2, 2}},
+                  QRect(0, 0, 4, 3)},
         TRunsCase{"ARunReachesTheRightEdge", {"..55", "5555"}, 5, {{0, 2, 2}, {1, 0, 4}}, QRect(0, 0, 4, 2)},
         TRunsCase{"AnIndexTheMapLacksHasNone", {"11", "22"}, 4, {}, QRect()}),
     [](const testing::TestParamInfo<TRunsCase>& info) { return info.param.name; });
