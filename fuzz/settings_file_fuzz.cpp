@@ -1,7 +1,7 @@
 // Any bytes opened as a settings file: the reader's lines hold every byte but the
-// line ends, and whatever either model makes of them, the file it saves opens to
-// the same settings and saves to the same bytes again, and is told apart from the
-// other indicator's.
+// line ends, and whatever either model makes of a file its viewer takes for its
+// own, the file it saves opens to the same settings and saves to the same bytes
+// again, and is told apart from the other indicator's.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,13 +48,14 @@ bool SavedBefore(const std::string& saved) {
   return false;
 }
 
-// Whatever a model of either indicator makes of the lines, the file it saves opens
-// to the same settings and saves to the same bytes again.
+// Whatever a model of either indicator makes of lines its viewer opens, the file it
+// saves opens to the same settings and saves to the same bytes again. A viewer
+// loads nothing from a file it does not take for its own, so neither does this.
 // A file it saves is its own, and the other indicator's viewer refuses it.
 template <class Model, class Other>
 void OpenSaveOpen(const std::vector<std::string>& lines) {
   static const TSettingsFileRecogniser ours{Model(), Other()}, theirs{Other(), Model()};
-  ours.KindOf(lines);
+  if (ours.KindOf(lines) != TSettingsFileKind::kOwn) return;
   Model opened;
   opened.LoadReplies(lines);
   if (SeenRecently(opened)) return;

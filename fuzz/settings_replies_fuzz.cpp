@@ -1,8 +1,13 @@
-// Any bytes as the replies of a full settings read: cut at line ends, each reply
-// goes behind the prefix of its query, as the settings transfer collects them, and
-// the lines load into either model without failing. Loading the same lines again
-// changes nothing, and neither does loading the model's own set commands: what a
-// model writes reads back as it holds it.
+// Any bytes as the replies of a full settings read from one indicator: the first
+// byte says which (odd the W840, even the W830), the rest is cut at line ends, each
+// reply goes behind the prefix of its query, as the settings transfer collects them,
+// and the lines load into that indicator's model without failing. Loading the same
+// lines again changes nothing, and neither does loading the model's own set
+// commands: what a model writes reads back as it holds it.
+//
+// One read answers one indicator's queries, which differ from the other's in their
+// order and their replies' shapes: the same bytes read for both would spend half of
+// every run on replies that answer no query of the model they load into.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -62,8 +67,11 @@ void LoadReadReplies(const std::vector<std::string>& replies) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::vector<std::string> replies = SplitTextLines(std::string(reinterpret_cast<const char*>(data), size));
-  LoadReadReplies<w830::Tdata7400>(replies);
-  LoadReadReplies<w840::Tdata7400>(replies);
+  if (size == 0) return 0;
+  const std::vector<std::string> replies = SplitTextLines(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+  if (data[0] % 2 == 1)
+    LoadReadReplies<w840::Tdata7400>(replies);
+  else
+    LoadReadReplies<w830::Tdata7400>(replies);
   return 0;
 }
