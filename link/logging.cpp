@@ -146,6 +146,8 @@ void CommsLog(std::string_view message) {
 }
 
 void CommsLogData(std::string_view tag, bool isIn, std::string_view data) {
+  // Every poll and reply passes here: nothing is escaped while no log is open.
+  if (!CommsLoggingActive()) return;
   std::string message(tag);
   message += isIn ? " in: " : " out: ";
   message += EscapeNonPrintable(data);

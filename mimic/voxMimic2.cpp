@@ -1,5 +1,6 @@
 #include "mimic/voxMimic2.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -42,8 +43,12 @@ QRect TVoxMimic::LCDRect() const {
 
 void TVoxMimic::CanvasChanged(const QRegion& area) {
   // Painted now rather than at the next coalesced repaint: the display shows a
-  // reply as soon as it has arrived.
+  // reply as soon as it has arrived. The repaint paints all of the window that
+  // waits (the status bar's reply with it), so the request posted for the rest
+  // would only run the window's paint and flush again for nothing.
   if (canvas_.isNull() || canvas_.size() == size()) {
+    if (isVisible() && updatesEnabled() && !area.isEmpty())
+      QCoreApplication::removePostedEvents(window(), QEvent::UpdateRequest);
     repaint(area);
     return;
   }

@@ -223,4 +223,54 @@ TEST_F(Fixture, APaintShowsAtOnceOnlyTheSegmentsThatChanged) {
   mimic->removeEventFilter(&recorder);
 }
 
+// Counts the update requests that reach a window: each one paints and flushes
+// whatever of the window waits to be painted.
+class UpdateRequestCounter : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::UpdateRequest) ++requests;
+    return false;
+  }
+  int requests = 0;
+};
+
+// Another control of the window (the status bar's reply) changed just before the
+// display: one paint within the call shows both and none follows; a display that
+// changed nothing leaves the other control's paint where it was.
+TEST_F(Fixture, APaintTakesAlongTheWindowsOtherWaitingPaintAndLeavesNoneBehind) {
+  Load();
+  QWidget window;
+  QWidget other(&window);
+  other.setGeometry(kW, 0, 10, kH);
+  mimic->setParent(&window);
+  TVoxMimicDisp& shown = *mimic.release();
+  shown.show();
+  window.resize(kW + 10, kH);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  shown.LCD().SetSegmentsHex("0");
+  shown.PaintLCD();
+  QCoreApplication::processEvents();
+
+  const struct {
+    const char* segments;
+    std::size_t paintsWithin;
+  } cases[] = {{"4", 1}, {"4", 0}, {"8", 1}};
+  for (const auto& c : cases) {
+    PaintRecorder otherPaints;
+    other.installEventFilter(&otherPaints);
+    UpdateRequestCounter counter;
+    window.installEventFilter(&counter);
+    other.update();
+    shown.LCD().SetSegmentsHex(c.segments);
+    shown.PaintLCD();
+    EXPECT_EQ(otherPaints.painted.size(), c.paintsWithin) << c.segments;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(otherPaints.painted.size(), 1u) << c.segments;
+    EXPECT_EQ(counter.requests, 1) << c.segments;
+    window.removeEventFilter(&counter);
+    other.removeEventFilter(&otherPaints);
+  }
+}
+
 }  // namespace
