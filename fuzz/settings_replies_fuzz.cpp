@@ -8,15 +8,16 @@
 // One read answers one indicator's queries, which differ from the other's in their
 // order and their replies' shapes: the same bytes read for both would spend half of
 // every run on replies that answer no query of the model they load into.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/seen_recently.h"
-#include "platform/textlines.h"
 #include "protocol/database.h"
 #include "protocol/database840.h"
 
@@ -38,15 +39,28 @@ const std::vector<std::string>& ReplyPrefixes() {
   return prefixes;
 }
 
+// The replies, cut at line ends (CR, LF or both), each behind the prefix of its
+// query. The lines are kept from one input to the next, so that their strings keep
+// their storage: the list only grows, and an input loads as many lines as it has
+// replies.
 template <class Model>
-void LoadReadReplies(const std::vector<std::string>& replies) {
+std::span<const std::string> ReadLines(std::string_view replies) {
   const std::vector<std::string>& prefixes = ReplyPrefixes<Model>();
-  // The lines are kept from one input to the next, so that their strings keep their
-  // storage: the list only grows, and an input loads as many lines as it has replies.
   static std::vector<std::string> kept;
-  if (kept.size() < replies.size()) kept.resize(replies.size());
-  for (std::size_t i = 0; i < replies.size(); ++i) kept[i].assign(prefixes[i % prefixes.size()]).append(replies[i]);
-  const std::span<const std::string> lines(kept.data(), replies.size());
+  std::size_t count = 0;
+  const auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
+  for (auto begin = replies.begin(); begin != replies.end(); ++count) {
+    const auto end = std::find_if(begin, replies.end(), isLineEnd);
+    if (kept.size() == count) kept.emplace_back();
+    kept[count].assign(prefixes[count % prefixes.size()]).append(begin, end);
+    begin = end == replies.end() ? end : end + (*end == '\r' && end + 1 != replies.end() && end[1] == '\n' ? 2 : 1);
+  }
+  return {kept.data(), count};
+}
+
+template <class Model>
+void LoadReadReplies(std::string_view replies) {
+  const std::span<const std::string> lines = ReadLines<Model>(replies);
   Model model;
   model.LoadReplies(lines);
 
@@ -68,7 +82,7 @@ void LoadReadReplies(const std::vector<std::string>& replies) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const std::vector<std::string> replies = SplitTextLines(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+  const std::string_view replies(reinterpret_cast<const char*>(data) + 1, size - 1);
   if (data[0] % 2 == 1)
     LoadReadReplies<w840::Tdata7400>(replies);
   else
