@@ -8,7 +8,6 @@
 // One read answers one indicator's queries, which differ from the other's in their
 // order and their replies' shapes: the same bytes read for both would spend half of
 // every run on replies that answer no query of the model they load into.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "fuzz/seen_recently.h"
+#include "platform/textlines.h"
 #include "protocol/database.h"
 #include "protocol/database840.h"
 
@@ -48,13 +48,11 @@ std::span<const std::string> ReadLines(std::string_view replies) {
   const std::vector<std::string>& prefixes = ReplyPrefixes<Model>();
   static std::vector<std::string> kept;
   std::size_t count = 0;
-  const auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
-  for (auto begin = replies.begin(); begin != replies.end(); ++count) {
-    const auto end = std::find_if(begin, replies.end(), isLineEnd);
+  ForEachTextLine(replies, [&](std::string_view reply) {
     if (kept.size() == count) kept.emplace_back();
-    kept[count].assign(prefixes[count % prefixes.size()]).append(begin, end);
-    begin = end == replies.end() ? end : end + (*end == '\r' && end + 1 != replies.end() && end[1] == '\n' ? 2 : 1);
-  }
+    kept[count].assign(prefixes[count % prefixes.size()]).append(reply);
+    ++count;
+  });
   return {kept.data(), count};
 }
 

@@ -2,23 +2,15 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <algorithm>
 #include <stdexcept>
 
 std::vector<std::string> SplitTextLines(const std::string& bytes) {
   std::vector<std::string> lines;
   // An editor that saves as UTF-8 may put a byte-order mark first; it is no part
   // of the first line.
-  auto begin = bytes.begin() + (bytes.starts_with(kUtf8ByteOrderMark) ? std::ssize(kUtf8ByteOrderMark) : 0);
-  // The line ends are found by the library's walk: under the fuzzer's
-  // instrumentation an indexed walk costs several traced comparisons a byte.
-  const auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
-  for (auto end = std::find_if(begin, bytes.end(), isLineEnd); end != bytes.end();
-       end = std::find_if(begin, bytes.end(), isLineEnd)) {
-    lines.emplace_back(begin, end);
-    begin = end + (*end == '\r' && end + 1 != bytes.end() && end[1] == '\n' ? 2 : 1);
-  }
-  if (begin != bytes.end()) lines.emplace_back(begin, bytes.end());
+  std::string_view text(bytes);
+  if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
+  ForEachTextLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
