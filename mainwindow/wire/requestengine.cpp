@@ -13,7 +13,11 @@ void TRequestEngine::NotifyBusy() {
 
 bool TRequestEngine::Request(const std::string& command, bool stxEtx, int timeoutTicks,
                              const TReplyHandler& handler, const std::string& prefix) {
-  if (current_ || quiet_ || !LinkActive || !LinkActive()) return false;
+  if (current_ || quiet_ || !LinkActive || !LinkActive()) {
+    // A nested attempt leaves the waiting Request's account to that Request.
+    if (!current_) outcome_ = TRequestOutcome::kNotSent;
+    return false;
+  }
   TWait wait;
   wait.countdown = timeoutTicks;
   current_ = &wait;
@@ -37,8 +41,17 @@ bool TRequestEngine::Request(const std::string& command, bool stxEtx, int timeou
     MarkUnanswered();
   }
   current_ = nullptr;
+  outcome_ = OutcomeOf(wait);
   NotifyBusy();
-  return wait.accepted && wait.countdown > 0;
+  return outcome_ == TRequestOutcome::kAccepted;
+}
+
+TRequestOutcome TRequestEngine::OutcomeOf(const TWait& wait) {
+  if (wait.accepted && wait.countdown > 0) return TRequestOutcome::kAccepted;
+  if (wait.aborted) return TRequestOutcome::kLinkLost;
+  if (wait.unanswered) return TRequestOutcome::kUnanswered;
+  if (wait.entry == 0) return TRequestOutcome::kNotSent;
+  return TRequestOutcome::kRefused;
 }
 
 bool TRequestEngine::DelayTicks(int n) {
@@ -91,6 +104,9 @@ bool TRequestEngine::Tick() {
 }
 
 void TRequestEngine::Abort() {
-  if (current_ && !current_->done) Finish(*current_, false);
+  if (current_ && !current_->done) {
+    current_->aborted = true;
+    Finish(*current_, false);
+  }
   for (TDelay* delay = delay_; delay; delay = delay->outer) delay->aborted = true;
 }

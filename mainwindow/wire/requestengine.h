@@ -14,6 +14,17 @@
 
 #include "mainwindow/wire/replyhandlers.h"
 
+// How a Request ended, so that a step can tell the technician what the indicator
+// may now hold: a refusal is an answer, silence may hide an action carried out,
+// and a lost link is said once by the window, not by each step.
+enum class TRequestOutcome {
+  kAccepted,
+  kRefused,     // a handler failed the reply (the indicator answered "?")
+  kUnanswered,  // the time-out ran out, or a "?" where only numbers answer
+  kLinkLost,    // the link went, was swapped or the window closed while waiting
+  kNotSent,     // no link, another Request waiting, or the action already silenced
+};
+
 class TRequestEngine {
  public:
   TRequestEngine();
@@ -58,6 +69,7 @@ class TRequestEngine {
   void NewAction() { quiet_ = false; }
   // The last Request failed for want of an answer (not a refusal).
   bool Unanswered() const { return quiet_; }
+  TRequestOutcome LastOutcome() const { return outcome_; }
 
   // A Request is under way, waiting for the link, a reply or its box: polls stay paused.
   bool Busy() const { return current_ != nullptr; }
@@ -73,6 +85,7 @@ class TRequestEngine {
     bool done = false;
     bool accepted = false;
     bool unanswered = false;
+    bool aborted = false;
   };
   struct TDelay {
     int ticks = 0;
@@ -80,10 +93,12 @@ class TRequestEngine {
     TDelay* outer = nullptr;  // a delay whose pump runs this one
   };
   void Finish(TWait& wait, bool accepted);
+  static TRequestOutcome OutcomeOf(const TWait& wait);
   void NotifyBusy();
 
   TReplyContext context_;
   TWait* current_ = nullptr;
   TDelay* delay_ = nullptr;
   bool quiet_ = false;
+  TRequestOutcome outcome_ = TRequestOutcome::kNotSent;
 };

@@ -249,3 +249,40 @@ TEST(TRequestEngine, DelayCountsTicksAndAbortCutsItShort) {
   EXPECT_FALSE(link.engine.DelayTicks(100));
   EXPECT_LT(link.ticks, 50);
 }
+
+// A step tells the technician what the indicator may hold from how its Request ended.
+TEST(TRequestEngine, EachEndingIsToldApart) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> replies;
+    bool active;
+    bool abortAtTick5;
+    TRequestOutcome outcome;
+  } cases[] = {
+      {"acknowledged", {"0"}, true, false, TRequestOutcome::kAccepted},
+      {"refused", {"?"}, true, false, TRequestOutcome::kRefused},
+      {"silent", {}, true, false, TRequestOutcome::kUnanswered},
+      {"link lost while waiting", {}, true, true, TRequestOutcome::kLinkLost},
+      {"no link", {}, false, false, TRequestOutcome::kNotSent},
+  };
+  for (const auto& c : cases) {
+    TScriptedLink link;
+    link.active = c.active;
+    link.replies.assign(c.replies.begin(), c.replies.end());
+    link.duringPump = [&] {
+      if (c.abortAtTick5 && link.ticks == 5) link.engine.Abort();
+    };
+    link.engine.Request("ENU1", false, 70, AckReply, "");
+    EXPECT_EQ(link.engine.LastOutcome(), c.outcome) << c.name;
+  }
+}
+
+TEST(TRequestEngine, ARefusedNestedAttemptLeavesTheWaitingRequestsOutcome) {
+  TScriptedLink link;
+  link.duringPump = [&] {
+    if (link.ticks == 3) link.engine.Request("ADR?;", false, 70, IntegerReply, "ADR");
+    if (link.ticks == 5) link.replies = {"4"};
+  };
+  EXPECT_TRUE(link.engine.Request("ENU?;", false, 70, IntegerReply, "ENU"));
+  EXPECT_EQ(link.engine.LastOutcome(), TRequestOutcome::kAccepted);
+}
