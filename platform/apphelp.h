@@ -24,6 +24,12 @@ enum THelpCommand : unsigned {
 // keyword of HELP_KEY and HELP_PARTIALKEY.
 using THelpData = std::variant<std::int32_t, QString>;
 
+// A window's help topic: its context number, in this property (set in the forms).
+inline constexpr char kHelpContextProperty[] = "HelpContext";
+// The manual's topic of the messages the programs show, which every message box
+// carries.
+inline constexpr std::int32_t kMessagesHelpContext = 300;
+
 using THelpEvent = std::function<bool(unsigned command, const THelpData& data, bool& callHelp)>;
 
 QString ApplicationHelpFile();

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/shellopen.h"
 
@@ -63,12 +65,29 @@ void THelpWindow::ShowPage(const QUrl& page, const QUrl& contents) {
   browser_->setSource(page);
   // A page asked for again is shown from its top (or its section) once more.
   if (page.hasFragment()) browser_->scrollToAnchor(page.fragment());
+  JoinModalDialog();
   show();
   raise();
   activateWindow();
 }
 
 QUrl THelpWindow::Page() const { return browser_->source(); }
+
+bool THelpWindow::event(QEvent* event) {
+  if (event->type() == QEvent::WindowBlocked) JoinModalDialog();
+  return QWidget::event(event);
+}
+
+// Qt lets a modal dialog's input through only to the windows whose transient parent
+// chain leads to it. A transient parent that is not a widget parent leaves the help
+// window a window of its own on the desktop, and alive when the dialog goes.
+void THelpWindow::JoinModalDialog() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || modal == this) return;
+  create();
+  if (QWindow* own = windowHandle(); own && modal->windowHandle() && own->transientParent() != modal->windowHandle())
+    own->setTransientParent(modal->windowHandle());
+}
 
 void THelpWindow::UpdateTitle() {
   const QString title = browser_->documentTitle();

@@ -2,7 +2,9 @@
 // The program's own help window: the manual's HTML pages in a browser pane, with
 // Back, Forward and Contents, so that help works on a machine with no web browser
 // or help viewer installed. Links between pages stay in the window; a link to
-// anything else goes to the desktop.
+// anything else goes to the desktop. It is a window of the program's own, as a
+// help viewer's would be: it outlives the dialog it was asked for from, and a modal
+// dialog does not keep the technician from reading or following it.
 #include <QUrl>
 #include <QWidget>
 
@@ -18,8 +20,13 @@ class THelpWindow final : public QWidget {
   QUrl Page() const;
   QTextBrowser& Browser() const { return *browser_; }
 
+ protected:
+  bool event(QEvent* event) override;
+
  private:
   void UpdateTitle();
+  // Makes the window one of the open modal dialog's, which would block it otherwise.
+  void JoinModalDialog();
 
   QTextBrowser* browser_;
   QToolButton* back_;

@@ -74,11 +74,9 @@ int TManualHelpEngine::ShowTopic(const QString& folder, QString topic) {
   }
   QUrl page = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
   if (!fragment.isEmpty()) page.setFragment(fragment);
-  // A window opened from a modal dialog must belong to it, or the dialog would
-  // keep every click from reaching the help.
-  QWidget* owner = QApplication::activeModalWidget();
-  if (window_ && window_->parentWidget() != owner) window_->setParent(owner, Qt::Window);
-  if (!window_) window_ = new THelpWindow(owner);
+  // The help window has no parent: asked for from a dialog, it stays when the
+  // dialog closes (it keeps itself usable while the dialog is open).
+  if (!window_) window_ = new THelpWindow;
   window_->ShowPage(page, QUrl::fromLocalFile(QFileInfo(folder + QLatin1Char('/') + QLatin1String(kHelpContentsPage))
                                                   .absoluteFilePath()));
   return 1;

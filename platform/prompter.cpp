@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <utility>
 
+#include "platform/apphelp.h"
+
 namespace {
 
 QMessageBox::Icon IconOf(TMsgDlgType type) {
@@ -65,6 +67,7 @@ class TWidgetPrompter final : public TPrompter {
  public:
   int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override {
     QMessageBox box(IconOf(type), CaptionOf(type), text, QMessageBox::NoButton, QApplication::activeWindow());
+    box.setProperty(kHelpContextProperty, kMessagesHelpContext);
     for (const auto& b : kButtons)
       if (buttons & b.ours) box.addButton(b.qt);
     if (buttons == 0) box.addButton(QMessageBox::Ok);
@@ -77,6 +80,7 @@ class TWidgetPrompter final : public TPrompter {
   void ShowMessage(const QString& text) override {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
+    box.setProperty(kHelpContextProperty, kMessagesHelpContext);
     box.exec();
   }
 

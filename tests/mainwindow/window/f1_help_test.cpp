@@ -1,21 +1,27 @@
 // F1 opens the technician's manual in the program's own help window at the topic
-// of the page or dialog in use; Help/Contents opens its contents page. Each
-// program shows its own icon on its windows and in the About box.
+// of the page, dialog or message box in use; Help/Contents opens its contents
+// page. A help window asked for in a dialog takes clicks while the dialog is open
+// and outlives it. Each program shows its own icon on its windows and in the
+// About box.
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTimer>
+#include <functional>
 
 #include "components/HHIntf.h"
 #include "mainwindow/window/programicon.h"
 #include "platform/helpwindow.h"
+#include "platform/prompter.h"
 #include "tests/mainwindow/fixture/viewer_fixture.h"
 
 namespace {
@@ -205,6 +211,76 @@ TEST_P(F1Help, TheHelpWindowShowsTheTopicsPages) {
   QTimer::singleShot(0, window.get(), [this] { window->close(); });
   QApplication::exec();
   EXPECT_FALSE(stuck) << "the help window kept the program running";
+}
+
+TEST_P(F1Help, AHelpWindowAskedForInAModalDialogTakesClicksThereAndOutlivesIt) {
+  QPointer<THelpWindow> help;
+  QString asked, afterContents;
+  // The finder as the program runs it: modal, until Escape closes it.
+  prompter.AnswerDialog([&](QDialog& dialog) {
+    QTimer::singleShot(0, &dialog, [&] {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+      asked = F1In(dialog);
+      help = HelpWindow();
+      if (help) {
+        // Through the window system, as a person clicks, where a modal dialog can
+        // hold the click back.
+        const auto* contents = help->findChild<QWidget*>(QStringLiteral("HelpContents"));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(help));
+        QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, contents->mapTo(help, contents->rect().center()));
+        afterContents = Topic();
+      }
+      QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    return dialog.exec();
+  });
+  Control<QAction>(*window, "MnuDeviceFinder").trigger();
+  EXPECT_EQ(asked, QStringLiteral("devicefinder.html"));
+  EXPECT_EQ(afterContents, QStringLiteral("index.html")) << "the open dialog kept the click from the help window";
+
+  // The finder is gone; its help is not, and a page chosen in it still shows.
+  EXPECT_EQ(window->findChild<QDialog*>(QStringLiteral("TfrmNetworkDevices")), nullptr);
+  ASSERT_FALSE(help.isNull()) << "the help window closed with the finder";
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_TRUE(help->isWindow());
+  EXPECT_EQ(help->parentWidget(), nullptr);
+  QTest::mouseClick(help->findChild<QWidget*>(QStringLiteral("HelpBack")), Qt::LeftButton);
+  EXPECT_EQ(Topic(), QStringLiteral("devicefinder.html"));
+}
+
+TEST_P(F1Help, F1InAMessageBoxOpensTheMessagesTopic) {
+  struct Box {
+    const char* name;
+    std::function<void()> show;
+  } boxes[] = {
+      {"a message with buttons",
+       [] { Prompter().MessageDlg(QStringLiteral("Instrument Not Connected"), TMsgDlgType::mtError, mbOK); }},
+      {"a plain message", [] { Prompter().ShowMessage(QStringLiteral("Instrument Not Responding")); }},
+  };
+  // The real message boxes, not the test's recorder.
+  TPrompter* scripted = SetPrompter(nullptr);
+  for (const Box& b : boxes) {
+    SCOPED_TRACE(b.name);
+    QString topic;
+    QTimer::singleShot(0, window.get(), [&topic] {
+      QWidget* modal = nullptr;
+      EXPECT_TRUE(QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; }, kWaitMs));
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      EXPECT_NE(box, nullptr);
+      if (!box) {
+        if (modal) modal->close();
+        return;
+      }
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+      QWidget* focus = QApplication::focusWidget();
+      QTest::keyClick(focus && box->isAncestorOf(focus) ? focus : box, Qt::Key_F1);
+      topic = Topic();
+      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    b.show();
+    EXPECT_EQ(topic, QStringLiteral("messages.html"));
+  }
+  SetPrompter(scripted);
 }
 
 TEST_P(F1Help, EachProgramShowsItsOwnIconOnItsWindowsAndInTheAboutBox) {
