@@ -87,13 +87,19 @@ bool ReplaceFileContent(const QString& fileName, const QByteArray& bytes, QStrin
     error = QStringLiteral("not a file");
     return false;
   }
-  // A file its owner made read-only stays as it is, even in a folder we may write.
+  // A file its owner made read-only stays as it is, even in a folder we may write,
+  // and even for the super-user, whom the permissions would not stop.
+  const bool root = ::geteuid() == 0;
+  if (root && !(old.st_mode & S_IWUSR)) {
+    errno = EACCES;
+    error = SystemError();
+    return false;
+  }
   if (!MayWrite(path)) {
     error = SystemError();
     return false;
   }
   const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
-  const bool root = ::geteuid() == 0;
   const bool inPlace = old.st_nlink > 1 || !MayWrite(folder) || (!root && old.st_uid != ::geteuid());
   if (inPlace) return WriteInPlace(target, bytes, error);
   if (!WriteThroughRename(target, bytes, error)) return false;

@@ -5,7 +5,7 @@
 // user's file back to the user; a symbolic link stays a link and its target is
 // written; a file with other hard links, one in a folder we may not write, or one
 // that belongs to someone else whom we could not give it back to, is written in
-// place instead.
+// place instead. A file whose owner may not write it is refused, root or not.
 #include <QByteArray>
 #include <QString>
 

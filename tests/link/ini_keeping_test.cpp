@@ -1,5 +1,6 @@
 // The viewer's ini survives the ways technicians run the programs: once with sudo,
-// from a folder they may not write, with a file made read-only, through links. It
+// from a folder they may not write, with a file made read-only (sudo or not),
+// through links. It
 // is written only when something changed, keeps its owner, mode and links, and a
 // file that cannot be written says so once, with its path.
 #include <QDir>
@@ -112,6 +113,18 @@ TEST(IniKeeping, OwnerModeAndLinksSurviveAndOnlyChangesAreWritten) {
        },
        true, true, false, true,
        [](TTempExeDir& exe) { EXPECT_EQ(Stat(exe.Path(kIni)).st_mode & 07777, 0444u); }},
+      {"a read-only file stays as it is under sudo too, whom the permissions would let write",
+       [](TTempExeDir& exe) {
+         exe.Write(kIni, kOriginal);
+         Own(exe.Path(kIni), kNobody, kNogroup, 0444);
+       },
+       false, true, false, true,
+       [](TTempExeDir& exe) {
+         const struct stat st = Stat(exe.Path(kIni));
+         EXPECT_EQ(st.st_mode & 07777, 0444u);
+         EXPECT_EQ(st.st_uid, kNobody);
+         EXPECT_EQ(exe.Read(kIni), kOriginal);
+       }},
       {"a symbolic link stays a link and its target is written",
        [](TTempExeDir& exe) {
          ASSERT_TRUE(QDir(exe.Dir()).mkdir(QStringLiteral("kept")));
