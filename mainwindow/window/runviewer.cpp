@@ -6,7 +6,7 @@
 #include "mainwindow/window/reusabledialogs.h"
 #include "platform/guard.h"
 
-int RunViewer(int argc, char* argv[], const TViewerVariant& variant) {
+int RunViewer(int argc, char* argv[], const TViewerVariant& variant, const char* desktopEntry) {
   // A window painted through X shared memory waits, before each paint, for the X
   // server to have read the last one: a round trip and two thread wake-ups for
   // every display reply. The LCD's small changed parts cost less sent over the
@@ -14,6 +14,9 @@ int RunViewer(int argc, char* argv[], const TViewerVariant& variant) {
   if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   TViewerApplication app(argc, argv);
   QApplication::setApplicationDisplayName(variant.Title());
+  // The window class stays the program's name, as the entry's StartupWMClass says;
+  // Wayland's application id is the entry's name.
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(desktopEntry));
   TdatViewer store(variant.Model());
   auto window = std::make_unique<TFrmMain>(variant);
   // The reusable dialogs follow the main window, in this order: log set-up,
