@@ -5,6 +5,7 @@
 #include "mainwindow/window/main.h"
 #include "mainwindow/window/reusabledialogs.h"
 #include "platform/guard.h"
+#include "platform/terminationsignals.h"
 
 int RunViewer(int argc, char* argv[], const TViewerVariant& variant, const char* desktopEntry) {
   // A window painted through X shared memory waits, before each paint, for the X
@@ -23,6 +24,7 @@ int RunViewer(int argc, char* argv[], const TViewerVariant& variant, const char*
   // settings transfer, about, the W840's absolute mV/V calibration, chart set-up,
   // passcode.
   CreateReusableDialogs(window.get(), variant);
+  const auto ending = EndOnTerminationSignals(*window);
   window->show();
   const int result = QApplication::exec();
   // Poller, link and traffic log go before the window; the store writes its file
@@ -30,4 +32,13 @@ int RunViewer(int argc, char* argv[], const TViewerVariant& variant, const char*
   window->Shutdown();
   window.reset();
   return result;
+}
+
+std::unique_ptr<TTerminationSignals> EndOnTerminationSignals(QWidget& mainWindow) {
+  return std::make_unique<TTerminationSignals>([&mainWindow] {
+    // Exit's own path first; then every event loop ends, a modal dialog's included,
+    // whatever else is open.
+    mainWindow.close();
+    QCoreApplication::quit();
+  });
 }

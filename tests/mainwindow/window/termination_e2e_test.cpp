@@ -1,0 +1,102 @@
+// The system asks a program to end with SIGTERM (a logout, `kill`) or SIGHUP (its
+// terminal closed): the program ends as its Exit ends it, its serial port closed
+// and its lock file gone, a modal dialog open or not.
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <csignal>
+#include <cstring>
+#include <signal.h>
+#include <unistd.h>
+
+#include "mainwindow/window/runviewer.h"
+#include "platform/terminationsignals.h"
+#include "tests/mainwindow/fixture/viewer_fixture.h"
+
+namespace {
+
+// How many times this process has the device open (the simulated indicator in
+// it holds the far end's own side open as well).
+int OpenCount(const QString& device) {
+  const QString canonical = QFileInfo(device).canonicalFilePath();
+  int count = 0;
+  for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+    if (fd.symLinkTarget() == canonical) ++count;
+  return count;
+}
+
+// The lock files of the lock folder that name this process.
+QStringList OwnLockFiles() {
+  QStringList own;
+  const QDir folder(QStringLiteral("/var/lock"));
+  for (const QString& name : folder.entryList({QStringLiteral("LCK..*")}, QDir::Files)) {
+    QFile file(folder.filePath(name));
+    if (file.open(QIODevice::ReadOnly) && file.readAll().trimmed().toLongLong() == ::getpid()) own << name;
+  }
+  return own;
+}
+
+struct TEnding {
+  const char* name;
+  int signal;
+  bool modalDialogOpen;
+};
+
+class Termination : public TViewerFixture, public ::testing::WithParamInterface<TEnding> {
+ protected:
+  Termination() : TViewerFixture(kW830Program) {}
+};
+
+TEST_P(Termination, EndsTheProgramAsExitDoes) {
+  ConnectSerial();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FplPolls() >= 2; }, kWaitMs));
+  const int openWhileConnected = OpenCount(device);
+  ASSERT_GE(openWhileConnected, 1);
+  // The driver writes its lock file where the lock folder lets it.
+  if (QFileInfo(QStringLiteral("/var/lock")).isWritable()) {
+    ASSERT_FALSE(OwnLockFiles().isEmpty());
+  }
+
+  const auto ending = EndOnTerminationSignals(*window);
+  bool dialogReturned = false;
+  QTimer::singleShot(0, window.get(), [&] {
+    if (!GetParam().modalDialogOpen) {
+      ::kill(::getpid(), GetParam().signal);
+      return;
+    }
+    prompter.AnswerDialog([&](QDialog& dialog) {
+      QTimer::singleShot(0, &dialog, [&] { ::kill(::getpid(), GetParam().signal); });
+      const int result = dialog.exec();
+      dialogReturned = true;
+      return result;
+    });
+    Control<QAction>(*window, "MnuOptions").trigger();
+  });
+  // The guard only keeps a failure from hanging the run.
+  bool stuck = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&stuck] {
+    stuck = true;
+    QApplication::quit();
+  });
+  guard.start(kWaitMs);
+  QApplication::exec();
+
+  EXPECT_FALSE(stuck) << "the program did not end";
+  EXPECT_EQ(dialogReturned, GetParam().modalDialogOpen);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(OpenCount(device), openWhileConnected - 1) << "the port is still open";
+  EXPECT_TRUE(OwnLockFiles().isEmpty()) << OwnLockFiles().join(QLatin1Char(' ')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Termination,
+                         ::testing::Values(TEnding{"Term", SIGTERM, false}, TEnding{"HangUp", SIGHUP, false},
+                                           TEnding{"TermInAModalDialog", SIGTERM, true},
+                                           TEnding{"HangUpInAModalDialog", SIGHUP, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
