@@ -4,15 +4,15 @@
 include(GNUInstallDirs)
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${VIEWER_PACKAGE})
 
-# A native package's own change log, compressed as Debian wants it (no time stamp).
-string(TIMESTAMP build_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+# A native package's own change log, compressed as Debian wants it (no time stamp),
+# dated as the commit (cmake/ReleaseDate.cmake).
 set(changelog ${CMAKE_BINARY_DIR}/package/changelog)
 file(CONFIGURE OUTPUT ${changelog} CONTENT
 "${VIEWER_PACKAGE} (${PROJECT_VERSION}) unstable; urgency=medium
 
   * Release ${PROJECT_VERSION} of the W830 and W840 viewers.
 
- -- Velmacor Support <support@velmacor.example>  ${build_date}
+ -- Velmacor Support <support@velmacor.example>  ${VIEWER_RELEASE_TIME}
 ")
 add_custom_command(OUTPUT ${changelog}.gz
   COMMAND gzip -9nkf ${changelog}
@@ -44,3 +44,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 include(CPack)
+
+# What the package holds that the build makes, so that a package can be built
+# without the tests and benchmarks (scripts/package with a folder).
+add_custom_target(package_files)
+add_dependencies(package_files W830_830 W840Viewer panel_assets package_changelog W830_830_manpage W840Viewer_manpage)

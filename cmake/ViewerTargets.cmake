@@ -35,6 +35,26 @@ elseif(NOT VIEWER_SANITIZE STREQUAL "")
   message(FATAL_ERROR "Unknown VIEWER_SANITIZE value '${VIEWER_SANITIZE}'")
 endif()
 
+# Debian's hardening flags (dpkg-buildflags with hardening=+all), in every build
+# the package may come from: stack protector, format checks and the fortified C
+# library calls (which need an optimised build) for the code the package ships
+# (the folders' libraries and the programs, see viewer_hardening); a
+# position-independent executable and read-only relocations bound at start for
+# every program. A sanitizer build has checks of its own.
+set(VIEWER_HARDENING)
+if(VIEWER_SANITIZE STREQUAL "")
+  set(VIEWER_HARDENING -fstack-protector-strong -Wformat -Werror=format-security -Wdate-time
+                       $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+  include(CheckPIESupported)
+  check_pie_supported()
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  add_link_options(-Wl,-z,relro -Wl,-z,now)
+endif()
+
+function(viewer_hardening target)
+  target_compile_options(${target} PRIVATE ${VIEWER_HARDENING})
+endfunction()
+
 set(VIEWER_CAN_FUZZ OFF)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set(VIEWER_CAN_FUZZ ON)
@@ -60,6 +80,7 @@ function(viewer_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     viewer_warnings(${name})
+    viewer_hardening(${name})
   else()
     add_library(${name} INTERFACE ${headers})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})

@@ -71,7 +71,10 @@ bool WriteThroughRename(const QString& fileName, const QByteArray& bytes, QStrin
 // The new file is ours: make it the old one's again.
 void GiveBack(const QString& fileName, const struct stat& old) {
   const QByteArray path = QFile::encodeName(fileName);
-  if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) (void)::chown(path.constData(), old.st_uid, old.st_gid);
+  if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+    // At best: the file is written either way.
+    [[maybe_unused]] const int given = ::chown(path.constData(), old.st_uid, old.st_gid);
+  }
   (void)::chmod(path.constData(), old.st_mode & 07777);
 }
 

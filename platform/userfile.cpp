@@ -24,8 +24,9 @@ QStringList MissingFolders(const QString& fileName, QString& existing) {
   return missing;
 }
 
+// At best: a file left the super-user's is still a working file.
 void GiveTo(const QString& path, const struct stat& owner) {
-  (void)::chown(QFile::encodeName(path).constData(), owner.st_uid, owner.st_gid);
+  [[maybe_unused]] const int given = ::chown(QFile::encodeName(path).constData(), owner.st_uid, owner.st_gid);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 # cmake -DBUILD_DIR=<build> -DPREFIX=<fresh folder> -DPACKAGE=<package> -P install_test.cmake
 # Installs into a fresh prefix laid out as the Debian package lays it out: the
 # programs in bin, everything they read in share/<package> (which is how an
-# installed program knows itself), the menu entries, icons and AppStream data in
-# their places.
+# installed program knows itself), the menu entries, manual pages, icons and
+# AppStream data in their places.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} RESULT_VARIABLE failed OUTPUT_QUIET)
 if(failed)
@@ -19,7 +19,8 @@ foreach(program W830_830 W840Viewer)
                share/${PACKAGE}/help/${program}.ali
                share/applications/${id}.desktop share/metainfo/${id}.metainfo.xml
                share/icons/hicolor/scalable/apps/${id}.svg share/icons/hicolor/48x48/apps/${id}.png
-               share/doc/${PACKAGE}/copyright share/doc/${PACKAGE}/changelog.gz)
+               share/doc/${PACKAGE}/copyright share/doc/${PACKAGE}/changelog.gz
+               share/man/man1/${program}.1.gz)
     if(NOT EXISTS ${PREFIX}/${file})
       message(FATAL_ERROR "not installed: ${file}")
     endif()
@@ -32,6 +33,11 @@ foreach(program W830_830 W840Viewer)
   string(HEX "[General]\r\nBackgroundImage=${program}panel.BMP\r\n" want)
   if(NOT got STREQUAL want)
     message(FATAL_ERROR "the default ini of ${program} reads: ${got}")
+  endif()
+  # The menu entry knows the program's windows by their class, the program's name.
+  file(STRINGS ${share}/applications/${id}.desktop wm_class REGEX "^StartupWMClass=")
+  if(NOT wm_class STREQUAL "StartupWMClass=${program}")
+    message(FATAL_ERROR "${id}.desktop names the window class '${wm_class}', not ${program}")
   endif()
   # Every page the context numbers name is there.
   file(STRINGS ${share}/${PACKAGE}/help/${program}.ali topics)
