@@ -1,8 +1,8 @@
 #include "platform/helpwindow.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QToolButton>

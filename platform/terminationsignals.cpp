@@ -20,12 +20,15 @@ extern "C" void OnTerminationSignal(int signal) {
 }
 
 void Handle(int signal, struct sigaction& previous) {
+  ::sigaction(signal, nullptr, &previous);
+  // A program started to outlive its terminal (nohup) keeps ignoring the hang-up.
+  if (previous.sa_handler == SIG_IGN) return;
   struct sigaction action {};
   action.sa_handler = OnTerminationSignal;
   sigemptyset(&action.sa_mask);
   // A second signal finds the default again and ends the process.
   action.sa_flags = SA_RESTART | SA_RESETHAND;
-  ::sigaction(signal, &action, &previous);
+  ::sigaction(signal, &action, nullptr);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // terminal with SIGHUP. While this object lives, either one calls onSignal on the
 // thread that made it, from its event loop, so that the program ends the way its
 // own Exit ends it. A second signal while it ends ends the process at once, as the
-// signal would have without this object. One at a time.
+// signal would have without this object; a signal the program was started ignoring
+// (nohup) stays ignored. One at a time.
 #include <QObject>
 #include <csignal>
 #include <functional>
