@@ -28,6 +28,7 @@ class TWholeTextTips final : public QStyledItemDelegate {
 TDeviceColumns::TDeviceColumns(QTableWidget& grid)
     : QObject(&grid),
       grid_(grid),
+      viewport_(grid.viewport()),
       needs_(static_cast<std::size_t>(grid.columnCount())),
       handWidths_(needs_.size()) {
   grid_.horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -36,12 +37,13 @@ TDeviceColumns::TDeviceColumns(QTableWidget& grid)
   connect(grid_.horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
     if (!layingOut_) handWidths_[static_cast<std::size_t>(column)] = width;
   });
-  grid_.viewport()->installEventFilter(this);
+  viewport_->installEventFilter(this);
   FitToGrid();
 }
 
 bool TDeviceColumns::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == grid_.viewport() && event->type() == QEvent::Resize) FitToGrid();
+  // Compared by address alone: the viewport hears events while the grid is destroyed.
+  if (event->type() == QEvent::Resize && watched == viewport_) FitToGrid();
   return false;
 }
 

@@ -28,6 +28,7 @@ class TDeviceColumns : public QObject {
   void LayOut();
 
   QTableWidget& grid_;
+  QObject* viewport_;
   std::vector<int> needs_;
   std::vector<int> handWidths_;  // 0: sized by the layout
   bool layingOut_ = false;
