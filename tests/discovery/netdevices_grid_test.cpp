@@ -1,4 +1,6 @@
 // The device finder's grid: its columns' widths, and texts too long for them.
+#include <netinet/in.h>
+
 #include <QHeaderView>
 #include <QToolTip>
 #include <vector>
@@ -76,7 +78,10 @@ TEST_F(DeviceFinderTest, ALongTextEndsInAnEllipsisShowsWholeInItsToolTipAndWiden
   QString name;
   for (int i = 0; i < 90; ++i) name += QStringLiteral("Line %1 ").arg(i, 3, 10, QLatin1Char('0'));
   Find(kLoopbackItem);
-  ASSERT_TRUE(responder.AnswerProbe("<velmacor><device><name>" + name.toLatin1() + "</name></device></velmacor>"));
+  QByteArray probe;
+  sockaddr_in finderAddress{};
+  ASSERT_TRUE(responder.Receive(probe, &finderAddress));
+  ASSERT_TRUE(responder.SendTo("<velmacor><device><name>" + name.toLatin1() + "</name></device></velmacor>", finderAddress));
   ASSERT_TRUE(WaitForRows(1));
   ASSERT_EQ(RowText(0)[2], name);
   // The name is cut, and the columns beside it stay in sight.
@@ -91,7 +96,24 @@ TEST_F(DeviceFinderTest, ALongTextEndsInAnEllipsisShowsWholeInItsToolTipAndWiden
   finder->resize(finder->width() - 200, finder->height());
   ASSERT_TRUE(QTest::qWaitFor([&] { return grid.viewport()->width() < 1000; }, kWaitMs));
 
-  // The next search has short texts only: every column is as wide as at the opening.
+  // A column sized by hand keeps its width while the others are laid out again for a new row.
+  QHeaderView& header = *grid.horizontalHeader();
+  const int dragged = grid.columnWidth(0) + 30;
+  const QPoint border(header.sectionViewportPosition(0) + grid.columnWidth(0) - 1, header.height() / 2);
+  QTest::mousePress(header.viewport(), Qt::LeftButton, {}, border);
+  QTest::mouseMove(header.viewport(), border + QPoint(15, 0));
+  QTest::mouseMove(header.viewport(), border + QPoint(30, 0));
+  QTest::mouseRelease(header.viewport(), Qt::LeftButton, {}, border + QPoint(30, 0));
+  ASSERT_EQ(grid.columnWidth(0), dragged);
+  const int hostnameWidth = grid.columnWidth(8);
+  ASSERT_TRUE(responder.SendTo("<velmacor><device><hostname>" + QByteArray(40, 'h') + "</hostname></device></velmacor>",
+                               finderAddress));
+  ASSERT_TRUE(WaitForRows(2));
+  EXPECT_GT(grid.columnWidth(8), hostnameWidth);
+  EXPECT_EQ(grid.columnWidth(0), dragged);
+
+  // The next search has short texts only: every column is as wide as at the opening,
+  // the one sized by hand too.
   Find(kLoopbackItem);
   EXPECT_EQ(widths(), opening);
   ASSERT_TRUE(responder.AnswerProbe("<velmacor><device><name>Short</name></device></velmacor>"));
