@@ -35,16 +35,17 @@ bool QueryInterfaces(std::vector<TNetInterface>& interfaces) {
   return false;
 }
 
+// The advice is written out as a technician types it, and must name the room the socket asks for.
+static_assert(TVelUDP::kReceiveRoom == 2048000, "the lost-replies advice names another room");
 QString LostRepliesMessage(bool hadReceiveRoom) {
   if (hadReceiveRoom)
     return QStringLiteral(
         "Replies were lost: more devices answered at once than the finder can hold, so some that answered "
         "are not listed. Search one subnet or address at a time.");
   return QStringLiteral(
-             "Replies were lost: more devices answered at once than this computer lets the finder hold, so some "
-             "that answered are not listed. As root, raise the limit with \"sysctl -w net.core.rmem_max=%1\" "
-             "(a file in /etc/sysctl.d/ keeps it) and search again.")
-      .arg(TVelUDP::kReceiveRoom);
+      "Replies were lost: more devices answered at once than this computer lets the finder hold, so some "
+      "that answered are not listed. As root, raise the limit with \"sysctl -w net.core.rmem_max=2048000\" "
+      "(a file in /etc/sysctl.d/ keeps it) and search again.");
 }
 
 }  // namespace
