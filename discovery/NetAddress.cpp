@@ -2,12 +2,21 @@
 
 #include <arpa/inet.h>
 
+#include "link/IOIfaceConfigure.h"
+
 QString DottedAddress(uint32_t address) {
   return QStringLiteral("%1.%2.%3.%4")
       .arg(address >> 24)
       .arg((address >> 16) & 0xFF)
       .arg((address >> 8) & 0xFF)
       .arg(address & 0xFF);
+}
+
+std::optional<uint32_t> AddressOfDotted(const QString& text) {
+  const std::optional<QString> decimal = DecimalIPv4(text);
+  if (!decimal) return std::nullopt;
+  // Written out again without leading zeros, the text reads the same in any base.
+  return ntohl(inet_addr(decimal->toLatin1().constData()));
 }
 
 uint32_t BroadcastAddress(uint32_t address, uint32_t mask) { return (address & mask) | ~mask; }
@@ -21,17 +30,17 @@ QStringList InterfaceItems(const std::vector<TNetInterface>& interfaces) {
 }
 
 QString InterfaceAddressFor(const std::vector<TNetInterface>& interfaces, const QString& typed) {
-  // A text that is no dotted address reads as all ones, as the sockets' own conversion gives it.
-  const uint32_t address = ntohl(inet_addr(typed.toLatin1().constData()));
+  const std::optional<uint32_t> address = AddressOfDotted(typed);
+  if (!address) return QStringLiteral("0.0.0.0");
   for (const TNetInterface& i : interfaces)
-    if (i.up && (i.address & i.mask) == (address & i.mask)) return DottedAddress(i.address);
+    if (i.up && (i.address & i.mask) == (*address & i.mask)) return DottedAddress(i.address);
   return QStringLiteral("0.0.0.0");
 }
 
 bool HasInterfaceAddress(const std::vector<TNetInterface>& interfaces, const QString& dotted) {
-  const in_addr_t address = inet_addr(dotted.toLatin1().constData());
-  if (address == INADDR_NONE) return false;
+  const std::optional<uint32_t> address = AddressOfDotted(dotted);
+  if (!address) return false;
   for (const TNetInterface& i : interfaces)
-    if (i.up && i.address == ntohl(address)) return true;
+    if (i.up && i.address == *address) return true;
   return false;
 }

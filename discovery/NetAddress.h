@@ -4,12 +4,17 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/netinterfaces.h"
 
 // "a.b.c.d" of an address in host byte order.
 QString DottedAddress(uint32_t address);
+// The address a dotted text names, in host byte order, each part read as decimal as
+// the connection dialog reads it ("127.000.000.010" is 127.0.0.10, never octal);
+// none for a host name or any other text.
+std::optional<uint32_t> AddressOfDotted(const QString& text);
 // The subnet's broadcast address: (address AND mask) OR (NOT mask).
 uint32_t BroadcastAddress(uint32_t address, uint32_t mask);
 // One "address / broadcast" item per interface that is up and not the loopback.

@@ -1,12 +1,12 @@
 #include "discovery/NetDevices.h"
 
-#include <QHeaderView>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QUrl>
-#include <algorithm>
 #include <array>
 #include <vector>
 
+#include "discovery/DeviceColumns.h"
 #include "discovery/NetAddress.h"
 #include "discovery/VelUDP.h"
 #include "discovery/VelmacorDevice.h"
@@ -35,6 +35,19 @@ bool QueryInterfaces(std::vector<TNetInterface>& interfaces) {
   return false;
 }
 
+// The advice is written out as a technician types it, and must name the room the socket asks for.
+static_assert(TVelUDP::kReceiveRoom == 2048000, "the lost-replies advice names another room");
+QString LostRepliesMessage(bool hadReceiveRoom) {
+  if (hadReceiveRoom)
+    return QStringLiteral(
+        "Replies were lost: more devices answered at once than the finder can hold, so some that answered "
+        "are not listed. Search one subnet or address at a time.");
+  return QStringLiteral(
+      "Replies were lost: more devices answered at once than this computer lets the finder hold, so some "
+      "that answered are not listed. As root, raise the limit with \"sysctl -w net.core.rmem_max=2048000\" "
+      "(a file in /etc/sysctl.d/ keeps it) and search again.");
+}
+
 }  // namespace
 
 TfrmNetworkDevices::TfrmNetworkDevices(QWidget* parent)
@@ -51,14 +64,17 @@ void TfrmNetworkDevices::FormCreate() {
   UDP->OnDataReceived = [this](TVelUDP*, int numberBytes, const QString& fromIP, int) {
     UDPSockDataReceived(numberBytes, fromIP);
   };
+  UDP->OnDataLost = [this](TVelUDP*, int) { UDPSockDataLost(); };
   UDP->SetLocalHost(QStringLiteral("0.0.0.0"));
   UDP->SetLocalPort(kFirstLocalPort + static_cast<int>(QRandomGenerator::global()->bounded(kLocalPorts)));
 
+  // An address is taken as typed: completed into a listed item, it would send the
+  // probe to that item's whole subnet.
+  ui_->CBInterfaces->setCompleter(nullptr);
   ui_->CBInterfaces->setEditText(QString::fromLatin1(kDefaultAddress));
   AllowConnect = true;
   EnableDeviceButtons(false);
-  ui_->StringGridNetDevices->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  FormResize();
+  columns_ = new TDeviceColumns(*ui_->StringGridNetDevices);
   FillInterfaceList();
 
   auto guarded = [this](void (TfrmNetworkDevices::*handler)()) {
@@ -128,16 +144,19 @@ void TfrmNetworkDevices::BtnFindClick() {
   QString local;
   QString target;
   if (const qsizetype separator = text.indexOf(QLatin1String(kSeparator)); separator >= 0) {
-    local = text.left(separator);
-    target = text.mid(separator + qsizetype(sizeof kSeparator) - 1);
+    local = text.left(separator).trimmed();
+    target = text.mid(separator + qsizetype(sizeof kSeparator) - 1).trimmed();
   } else {
-    target = text;
-    local = InterfaceAddressFor(text);
+    target = text.trimmed();
+    local = InterfaceAddressFor(target);
   }
   local = InterfaceStillHere(local, target);
-  // The rows go, and with them the choice: Connect waits for a row to be picked again.
+  // The rows go, and with them the choice: Connect waits for a row to be picked
+  // again. The columns a long text widened narrow again.
   ui_->StringGridNetDevices->setRowCount(0);
+  columns_->Restart();
   EnableDeviceButtons(false);
+  lossReported_ = false;
   UDP->SetLocalHost(local);
   UDP->SetRemoteHost(target);
   UDP->SetRemotePort(kDiscoveryPort);
@@ -174,45 +193,21 @@ void TfrmNetworkDevices::UDPSockDataReceived(int numberBytes, const QString& fro
   AppendDevice(device);
 }
 
+void TfrmNetworkDevices::UDPSockDataLost() {
+  if (lossReported_) return;
+  lossReported_ = true;
+  // Posted: the box opens once this batch of replies is read, and those still
+  // waiting are read while it is open.
+  QTimer::singleShot(0, this, [message = LostRepliesMessage(UDP->HasReceiveRoom())] {
+    Guarded([&] { Prompter().MessageDlg(message, TMsgDlgType::mtWarning, mbOK); });
+  });
+}
+
 void TfrmNetworkDevices::AppendDevice(const TVelmacorDevice& device) {
   QTableWidget& grid = *ui_->StringGridNetDevices;
   const int row = grid.rowCount();
   grid.insertRow(row);
   const QStringList columns = device.Columns();
   for (int c = 0; c < columns.size(); ++c) grid.setItem(row, c, new QTableWidgetItem(columns[c]));
-  FitColumnsToRow(row);
-}
-
-void TfrmNetworkDevices::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  FormResize();
-}
-
-void TfrmNetworkDevices::FormResize() {
-  QTableWidget& grid = *ui_->StringGridNetDevices;
-  const int share = grid.viewport()->width() / std::max(grid.columnCount(), 1);
-  for (int c = 0; c < grid.columnCount(); ++c) grid.setColumnWidth(c, share);
-  FitColumnsToTexts();
-}
-
-// Only widens, so a column the technician widened stays as wide while rows come in.
-// A new row is measured alone: measuring every row for each of a thousand replies
-// would keep the window busy for many seconds.
-void TfrmNetworkDevices::FitColumnsToRow(int row) {
-  QTableWidget& grid = *ui_->StringGridNetDevices;
-  const int gridLine = grid.showGrid() ? 1 : 0;
-  for (int c = 0; c < grid.columnCount(); ++c) {
-    const int text = grid.sizeHintForIndex(grid.model()->index(row, c)).width() + gridLine;
-    const int needed = std::max(text, grid.horizontalHeader()->sectionSizeHint(c));
-    if (grid.columnWidth(c) < needed) grid.setColumnWidth(c, needed);
-  }
-}
-
-void TfrmNetworkDevices::FitColumnsToTexts() {
-  QTableWidget& grid = *ui_->StringGridNetDevices;
-  for (int c = 0; c < grid.columnCount(); ++c) {
-    const int before = grid.columnWidth(c);
-    grid.resizeColumnToContents(c);  // what the title and the texts need
-    if (grid.columnWidth(c) < before) grid.setColumnWidth(c, before);
-  }
+  columns_->FitToRow(row);
 }

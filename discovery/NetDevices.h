@@ -9,6 +9,7 @@
 namespace Ui {
 class TfrmNetworkDevices;
 }
+class TDeviceColumns;
 class TVelUDP;
 class TVelmacorDevice;
 
@@ -37,16 +38,8 @@ class TfrmNetworkDevices : public QDialog {
   // row: the device row now current, or -1 for none.
   void StringGridNetDevicesSelectCell(int row);
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-
  private:
   void FormCreate();
-  // Every column gets an equal share of the grid's width, and no less than its
-  // title and its texts need; each can be widened by hand.
-  void FormResize();
-  void FitColumnsToTexts();
-  void FitColumnsToRow(int row);
   void FillInterfaceList();
   // The interface to send from for a typed address; "0.0.0.0" when none fits.
   QString InterfaceAddressFor(const QString& typed);
@@ -54,11 +47,15 @@ class TfrmNetworkDevices : public QDialog {
   QString InterfaceStillHere(const QString& local, const QString& target);
   void UDPSockInvalidHost(bool& handled);
   void UDPSockDataReceived(int numberBytes, const QString& fromIP);
+  // Once a search: replies were lost before they could be read, and what mends it.
+  void UDPSockDataLost();
   void AppendDevice(const TVelmacorDevice& device);
   void EnableDeviceButtons(bool on);
   QString SelectedColumn(int column) const;
 
   std::unique_ptr<Ui::TfrmNetworkDevices> ui_;
   std::unique_ptr<TVelUDP> UDP;
+  TDeviceColumns* columns_ = nullptr;  // owned by the grid
   bool AllowConnect = true;
+  bool lossReported_ = false;  // by this search
 };

@@ -1,6 +1,6 @@
 #include "discovery/VelUDP.h"
 
-#include <arpa/inet.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "discovery/NetAddress.h"
@@ -22,9 +23,6 @@
 namespace {
 
 constexpr int kToleratedError = EWOULDBLOCK;
-// Room for a burst of replies from a large plant network: a thousand devices,
-// each reply counted by the kernel at about twice its size.
-constexpr int kReceiveRoom = 1000 * TVelUDP::kReceiveBufferSize;
 
 QString SystemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
@@ -81,6 +79,14 @@ void TVelUDP::CreateSocket() {
     setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &kReceiveRoom, sizeof kReceiveRoom);
 }
 
+bool TVelUDP::HasReceiveRoom() const {
+  int granted = 0;
+  socklen_t size = sizeof granted;
+  // The system doubles what it grants, to cover its own bookkeeping.
+  return socket_ >= 0 && getsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &granted, &size) == 0 &&
+         granted >= 2 * kReceiveRoom;
+}
+
 void TVelUDP::CloseSocket() {
   delete notifier_;
   notifier_ = nullptr;
@@ -91,6 +97,7 @@ void TVelUDP::CloseSocket() {
 void TVelUDP::RecreateSocket() {
   CloseSocket();
   CreateSocket();
+  dropped_ = 0;
 }
 
 void TVelUDP::SetLocalHost(const QString& host) {
@@ -110,10 +117,10 @@ void TVelUDP::SetLocalPort(int port) {
 // socket listens on every address of its port, and sends from LocalHost.
 void TVelUDP::Loaded() {
   const QString where = QStringLiteral("%1:%2").arg(localHost_).arg(localPort_);
-  const in_addr_t address = inet_addr(localHost_.toLatin1().constData());
-  if (address == INADDR_NONE || !IsPort(localPort_))
+  const std::optional<uint32_t> address = AddressOfDotted(localHost_);
+  if (!address || !IsPort(localPort_))
     RaiseSocketError(EADDRNOTAVAIL, QStringLiteral("Invalid local address %1").arg(where));
-  sendFrom_ = ntohl(address);
+  sendFrom_ = *address;
   if (const int code = CheckLocalAddress(sendFrom_); code != 0)
     RaiseSocketError(code, QStringLiteral("Cannot bind to %1: %2").arg(where, SystemReason(code)));
   const sockaddr_in local = SocketAddress(INADDR_ANY, localPort_);
@@ -177,9 +184,10 @@ void TVelUDP::SendBuffer(QByteArray buffer) {
 }
 
 uint32_t TVelUDP::ResolveRemoteHost() {
-  // The dotted form's "no address" value is all ones, so 255.255.255.255 is looked up as a name.
-  const in_addr_t dotted = inet_addr(remoteHost_.toLatin1().constData());
-  if (dotted != INADDR_NONE) return ntohl(dotted);
+  // The sockets' own dotted form reads all ones as "no address", so 255.255.255.255
+  // is still looked up as a name.
+  if (const std::optional<uint32_t> dotted = AddressOfDotted(remoteHost_); dotted && *dotted != INADDR_NONE)
+    return *dotted;
   uint32_t address = 0;
   if (LookUpRemoteHost(address)) return address;
   bool handled = false;
@@ -222,12 +230,29 @@ void TVelUDP::Receive() {
     const ssize_t n =
         ::recvfrom(socket_, receiveBuffer_.data(), receiveBuffer_.size(), 0, reinterpret_cast<sockaddr*>(&from), &size);
     // A notice with nothing to read after all is no failed receive.
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
     receivedLength_ = n < 0 ? -1 : static_cast<int>(n);
     if (OnDataReceived)
       OnDataReceived(this, receivedLength_, DottedAddress(ntohl(from.sin_addr.s_addr)), ntohs(from.sin_port));
-    if (n < 0) return;
+    if (n < 0) break;
   }
+  if (alive && socket_ >= 0) CheckDropped();
+}
+
+// The system drops datagrams only while its queue is full, so a wake-up follows
+// every loss, and its count is read after each. The count that SO_RXQ_OVFL stamps
+// on datagrams would miss the loss at the end of a burst: only datagrams queued
+// after a loss carry it, and none come after the last.
+void TVelUDP::CheckDropped() {
+  std::array<uint32_t, SK_MEMINFO_VARS> memory{};
+  socklen_t size = sizeof memory;
+  if (getsockopt(socket_, SOL_SOCKET, SO_MEMINFO, memory.data(), &size) != 0 ||
+      size <= SK_MEMINFO_DROPS * sizeof(uint32_t))
+    return;
+  const uint32_t dropped = memory[SK_MEMINFO_DROPS];
+  if (dropped == dropped_) return;
+  dropped_ = dropped;
+  if (OnDataLost) OnDataLost(this, static_cast<int>(dropped));
 }
 
 void TVelUDP::StatusMessage(int level, const QString& text) {

@@ -22,6 +22,10 @@ class UDPSockError : public std::runtime_error {
 class TVelUDP : public QObject {
  public:
   static constexpr int kReceiveBufferSize = 2048;
+  // The room asked of the system for datagrams waiting to be read: a burst of
+  // replies from a large plant network, a thousand devices, each reply counted by
+  // the kernel at about twice its size.
+  static constexpr int kReceiveRoom = 1000 * kReceiveBufferSize;
 
   // Makes the socket, unbound; throws UDPSockError when none can be made.
   explicit TVelUDP(QObject* owner = nullptr);
@@ -44,6 +48,9 @@ class TVelUDP : public QObject {
   const QString& StatusText() const { return statusText_; }
   // The system's code of the last socket failure.
   int LastError() const { return lastError_; }
+  // Whether the system granted kReceiveRoom: beyond its limit (net.core.rmem_max)
+  // only a privileged process may go, and others get the limit.
+  bool HasReceiveRoom() const;
 
   // Listens on LocalPort of every address, to hear replies sent to a broadcast
   // address too, and starts reporting datagrams; sends go out from LocalHost
@@ -63,6 +70,9 @@ class TVelUDP : public QObject {
   std::function<void(TVelUDP* sender, int numberBytes, const QString& fromIP, int port)> OnDataReceived;
   std::function<void(TVelUDP* sender)> OnDataSend;
   std::function<void(TVelUDP* sender, const QString& status)> OnStatus;
+  // The system dropped datagrams that came while its queue for this socket was
+  // full: lost, the count since the socket was bound, whenever it has grown.
+  std::function<void(TVelUDP* sender, int lost)> OnDataLost;
   // The remote host name is unknown; handled true looks it up once more.
   std::function<void(bool& handled)> OnInvalidHost;
   // SendBuffer got no bytes; handled true with bytes in buffer sends those instead.
@@ -83,11 +93,13 @@ class TVelUDP : public QObject {
   // Waits, pumping events, for the lookup of RemoteHost; false when it is unknown.
   bool LookUpRemoteHost(uint32_t& address);
   void Receive();
+  void CheckDropped();
   // 0 when address is this computer's (or any), else the system's reason.
   static int CheckLocalAddress(uint32_t address);
 
   std::array<char, kReceiveBufferSize> receiveBuffer_{};
   int receivedLength_ = 0;
+  uint32_t dropped_ = 0;  // of the socket now bound, as last reported
   QString remoteHost_;
   int remotePort_ = 0;
   QString localHost_;

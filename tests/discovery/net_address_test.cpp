@@ -45,6 +45,7 @@ TEST(NetAddress, ATypedAddressIsSentFromTheFirstInterfaceWhoseSubnetHoldsIt) {
       Interface(0xC0A80117, 0xFFFFFF00),               // 192.168.1.23/24
       Interface(0xC0A80001, 0xFFFF0000),               // 192.168.0.1/16, also holds 192.168.1.x
       Interface(0x7F000001, 0xFF000000, true, true),   // the loopback counts here
+      Interface(0x0A000A01, 0xFFFFFF00),               // 10.0.10.1/24
   };
   struct Case {
     const char* typed;
@@ -57,9 +58,31 @@ TEST(NetAddress, ATypedAddressIsSentFromTheFirstInterfaceWhoseSubnetHoldsIt) {
       {"10.1.2.3", "0.0.0.0"},            // only a down interface holds it
       {"172.16.0.1", "0.0.0.0"},
       {"indicator.example", "0.0.0.0"},   // a host name
+      {"10.0.010.200", "10.0.10.1"},      // decimal: as octal it would be 10.0.8.200, held by none
+      {"192.168.001.200", "192.168.1.23"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(InterfaceAddressFor(interfaces, QLatin1String(c.typed)), QLatin1String(c.from)) << c.typed;
+}
+
+TEST(NetAddress, AnInterfaceIsFoundByItsDottedAddressWrittenAnyDecimalWay) {
+  const std::vector<TNetInterface> interfaces = {
+      Interface(0x0A000A01, 0xFFFFFF00),         // 10.0.10.1/24
+      Interface(0x0A000801, 0xFFFFFF00, false),  // 10.0.8.1/24, down
+  };
+  struct Case {
+    const char* dotted;
+    bool here;
+  };
+  const Case cases[] = {
+      {"10.0.10.1", true},
+      {"010.000.010.001", true},  // decimal, never octal
+      {"10.0.8.1", false},        // down
+      {"10.0.10.2", false},
+      {"10.0.10", false},
+      {"interface", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HasInterfaceAddress(interfaces, QLatin1String(c.dotted)), c.here) << c.dotted;
 }
 
 }  // namespace

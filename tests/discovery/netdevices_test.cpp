@@ -1,88 +1,19 @@
-// The device finder against the simulated indicator, each test in a network
-// namespace of its own, so that the fixed discovery port is the test's alone.
+// The device finder against the simulated indicator and plain sockets.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QComboBox>
+#include <QAbstractItemView>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTableWidget>
-#include <QTest>
 #include <cerrno>
-#include <gtest/gtest.h>
-#include <memory>
 
-#include "discovery/NetDevices.h"
-#include "tests/support/discovery_fakes.h"
+#include "tests/discovery/device_finder_fixture.h"
 #include "tests/support/failing_recvfrom.h"
-#include "tests/support/private_network.h"
-#include "tests/support/scripted_prompter.h"
 #include "tests/support/udp_peer.h"
-#include "tools/sim/sim_indicator.h"
-#include "tools/sim/sim_server.h"
 
 namespace {
-
-constexpr int kWaitMs = 10000;
-const QString kLoopbackItem = QStringLiteral("127.0.0.1 / 127.255.255.255");
-
-class DeviceFinderTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(net.Active()) << net.Error().toStdString(); }
-  void TearDown() override { EXPECT_TRUE(prompter.AllAnswersUsed()); }
-
-  TfrmNetworkDevices& Open() {
-    finder = std::make_unique<TfrmNetworkDevices>();
-    finder->show();
-    return *finder;
-  }
-  template <class T>
-  T& Control(const char* name) {
-    T* control = finder->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(control, nullptr) << name;
-    return *control;
-  }
-  QTableWidget& Grid() { return Control<QTableWidget>("StringGridNetDevices"); }
-  bool Enabled(const char* button) { return Control<QPushButton>(button).isEnabled(); }
-  // Types the address box's text as a person does, then presses Find Devices.
-  void Find(const QString& text) {
-    QLineEdit& edit = *Control<QComboBox>("CBInterfaces").lineEdit();
-    edit.setFocus();
-    QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(&edit, Qt::Key_Delete);
-    QTest::keyClicks(&edit, text);
-    QTest::mouseClick(&Control<QPushButton>("BtnFind"), Qt::LeftButton);
-  }
-  bool WaitForRows(int rows) { return QTest::qWaitFor([&] { return Grid().rowCount() >= rows; }, kWaitMs); }
-  void ClickRow(int row) {
-    QTableWidget& grid = Grid();
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(row, 0)).center());
-  }
-  QStringList RowText(int row) {
-    QStringList cells;
-    for (int c = 0; c < Grid().columnCount(); ++c) cells << (Grid().item(row, c) ? Grid().item(row, c)->text() : "-");
-    return cells;
-  }
-  // One indicator answering the probe on a loopback address; returns its TCP port.
-  uint16_t StartIndicator(sim::TSimServer& server, const char* address = "127.0.0.1") {
-    server.ListenDiscovery(TfrmNetworkDevices::kDiscoveryPort, address);
-    return server.ListenTcp(0);
-  }
-
-  TPrivateNetwork net;  // first, so that every socket below is made inside it
-  TScriptedPrompter prompter;
-  TFakeInterfaces interfaces;
-  TFakeResolver resolver;
-  TRecordingOpener opener;
-  sim::TSimIndicator indicator{sim::Model::W830};
-  sim::TSimServer server{indicator};
-  std::unique_ptr<TfrmNetworkDevices> finder;
-};
 
 TEST_F(DeviceFinderTest, OpensWithItsCaptionsColumnsAndTheInterfacesThatAreUp) {
   interfaces.list = {kTestLoopback,
@@ -136,6 +67,59 @@ TEST_F(DeviceFinderTest, EachFormOfTheAddressBoxReachesTheIndicator) {
   }
 }
 
+// Read as octal, as the sockets' own dotted form reads it, 127.000.000.010 would be 127.0.0.8.
+TEST_F(DeviceFinderTest, ADottedAddressIsReadAsDecimalAndTheRowItGivesConnectsThere) {
+  TUdpPeer named("127.0.0.10", TfrmNetworkDevices::kDiscoveryPort);
+  ASSERT_TRUE(named.Bound());
+  TUdpPeer octal("127.0.0.8", TfrmNetworkDevices::kDiscoveryPort);
+  ASSERT_TRUE(octal.Bound());
+  Open();
+  const QString typed[] = {
+      QStringLiteral("127.000.000.010"),
+      QStringLiteral(" 127.000.000.010 "),
+      QStringLiteral("127.000.000.001 / 127.000.000.010"),  // an interface item written with zeros
+  };
+  for (const QString& t : typed) {
+    SCOPED_TRACE(t.toStdString());
+    Find(t);
+    QByteArray probe;
+    sockaddr_in finderAddress{};
+    ASSERT_TRUE(named.Receive(probe, &finderAddress));
+    EXPECT_EQ(probe, "BlahBlah");
+    EXPECT_EQ(TUdpPeer::Dotted(finderAddress), QStringLiteral("127.0.0.1"));  // from the loopback interface
+    EXPECT_FALSE(octal.Receive(probe, nullptr, 0));
+    ASSERT_TRUE(named.SendTo("<velmacor><device><tcpport>2222</tcpport></device></velmacor>", finderAddress));
+    ASSERT_TRUE(WaitForRows(1));
+    ClickRow(0);
+    EXPECT_EQ(finder->GetSelectedIPAddress(), QStringLiteral("127.0.0.10"));
+  }
+  EXPECT_TRUE(resolver.asked.isEmpty());
+  EXPECT_TRUE(prompter.Messages().empty());
+}
+
+// A typed address that begins a listed item is not completed into that item: the
+// probe would go to the item's whole subnet.
+TEST_F(DeviceFinderTest, ATypedAddressIsTakenAsTyped) {
+  TUdpPeer typed("127.0.0.1", TfrmNetworkDevices::kDiscoveryPort);
+  ASSERT_TRUE(typed.Bound());
+  TUdpPeer listed("127.255.255.255", TfrmNetworkDevices::kDiscoveryPort);
+  ASSERT_TRUE(listed.Bound());
+  Open().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(finder.get()));
+  Find(QStringLiteral("127.0.0.1"));
+  EXPECT_EQ(finder->GetFinderAddress(), QStringLiteral("127.0.0.1"));
+  QByteArray probe;
+  EXPECT_TRUE(typed.Receive(probe));
+  EXPECT_FALSE(listed.Receive(probe, nullptr, 0));
+  // The list still offers its items.
+  QComboBox& box = Control<QComboBox>("CBInterfaces");
+  box.setFocus();
+  QTest::keyClick(&box, Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return box.view()->isVisible(); }, kWaitMs));
+  QTest::keyClick(box.view(), Qt::Key_Return);
+  EXPECT_EQ(finder->GetFinderAddress(), kLoopbackItem);
+}
+
 TEST_F(DeviceFinderTest, AHostNameThatDoesNotResolveIsReportedTwiceOverAndSendsNothing) {
   StartIndicator(server);
   Open();
@@ -146,35 +130,6 @@ TEST_F(DeviceFinderTest, AHostNameThatDoesNotResolveIsReportedTwiceOverAndSendsN
                                                        "Host Lookup Canceled"}));
   EXPECT_EQ(resolver.asked, QStringList({"nowhere.test", "nowhere.test"}));
   EXPECT_EQ(Grid().rowCount(), 0);
-}
-
-TEST_F(DeviceFinderTest, AtItsOpeningSizeEveryTitleAndTextShowsWholeAndEachColumnWidensByItself) {
-  StartIndicator(server);
-  Open();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(finder.get()));
-  Find(kLoopbackItem);
-  ASSERT_TRUE(WaitForRows(1));
-  QTableWidget& grid = Grid();
-  QHeaderView& header = *grid.horizontalHeader();
-  int total = 0;
-  for (int c = 0; c < grid.columnCount(); ++c) {
-    const QString title = grid.horizontalHeaderItem(c)->text();
-    EXPECT_GE(grid.columnWidth(c), header.sectionSizeHint(c)) << title.toStdString();
-    const QString text = grid.item(0, c)->text();
-    EXPECT_GT(grid.columnWidth(c), grid.fontMetrics().horizontalAdvance(text) + 6) << text.toStdString();
-    total += grid.columnWidth(c);
-  }
-  EXPECT_LE(total, grid.viewport()->width()) << "the row needs scrolling";
-
-  // A drag on the border between two titles widens the left one only.
-  const int wide = grid.columnWidth(1), next = grid.columnWidth(2);
-  const QPoint border(header.sectionViewportPosition(1) + wide - 1, header.height() / 2);
-  QTest::mousePress(header.viewport(), Qt::LeftButton, {}, border);
-  QTest::mouseMove(header.viewport(), border + QPoint(20, 0));
-  QTest::mouseMove(header.viewport(), border + QPoint(40, 0));
-  QTest::mouseRelease(header.viewport(), Qt::LeftButton, {}, border + QPoint(40, 0));
-  EXPECT_EQ(grid.columnWidth(1), wide + 40);
-  EXPECT_EQ(grid.columnWidth(2), next);
 }
 
 TEST_F(DeviceFinderTest, EveryReplyIsARowAndEachFindStartsAfresh) {
@@ -409,26 +364,4 @@ TEST_F(OfficeNetworkTest, RepliesSentToTheBroadcastAddressArriveAsRowsToo) {
   ASSERT_TRUE(BroadcastReply(kReply, "10.77.1.255", ntohs(finderAddress.sin_port)));
   ASSERT_TRUE(WaitForRows(1));
   EXPECT_EQ(RowText(0)[2], QStringLiteral("Far"));
-}
-
-// The replies of a large plant network come in one burst, faster than the window
-// takes them: none may be dropped before it does.
-TEST_F(DeviceFinderTest, ABurstOfAThousandRepliesIsReadWhole) {
-  TUdpPeer indicators("127.0.0.1", TfrmNetworkDevices::kDiscoveryPort);
-  ASSERT_TRUE(indicators.Bound());
-  Open();
-  Find(QStringLiteral("127.0.0.1"));
-  QByteArray probe;
-  sockaddr_in finderAddress{};
-  ASSERT_TRUE(indicators.Receive(probe, &finderAddress));
-  constexpr int kDevices = 1000;
-  for (int i = 0; i < kDevices; ++i) {
-    const QByteArray reply = "<velmacor><device><class>W830</class><name>Scale " + QByteArray::number(i) +
-                             "</name><serialnumber>" + QByteArray::number(100000 + i) +
-                             "</serialnumber><macaddress>02:00:00:00:" + QByteArray::number(i % 100) +
-                             ":30</macaddress><tcpport>2222</tcpport></device></velmacor>";
-    ASSERT_TRUE(indicators.SendTo(reply, finderAddress)) << i;
-  }
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Grid().rowCount() >= kDevices; }, 30000)) << Grid().rowCount();
-  EXPECT_EQ(Grid().rowCount(), kDevices);
 }

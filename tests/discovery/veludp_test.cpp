@@ -13,6 +13,7 @@
 #include "discovery/VelUDP.h"
 #include "tests/support/discovery_fakes.h"
 #include "tests/support/failing_recvfrom.h"
+#include "tests/support/receive_limit.h"
 #include "tests/support/udp_peer.h"
 
 namespace {
@@ -235,6 +236,67 @@ TEST_F(VelUDPTest, RemoteHostsAreDottedAddressesOrNamesLookedUpOnceMoreWhenTheHa
       EXPECT_EQ(error, std::nullopt);
       EXPECT_EQ(PeerGot(), "probe");
     }
+  }
+}
+
+// Read as octal, as the sockets' own dotted form reads it, 127.000.000.010 would be 127.0.0.8.
+TEST_F(VelUDPTest, DottedAddressesAreReadAsDecimalBothToSendFromAndToSendTo) {
+  TUdpPeer named("127.0.0.10");
+  ASSERT_TRUE(named.Bound());
+  TUdpPeer octal("127.0.0.8", named.Port());
+  ASSERT_TRUE(octal.Bound());
+  udp.SetLocalHost(QStringLiteral("127.000.000.010"));
+  udp.SetRemoteHost(QStringLiteral("127.000.000.010"));
+  udp.SetRemotePort(named.Port());
+  udp.SendBuffer("probe");
+  QByteArray data;
+  sockaddr_in from{};
+  ASSERT_TRUE(named.Receive(data, &from));
+  EXPECT_EQ(data, "probe");
+  EXPECT_EQ(TUdpPeer::Dotted(from), QStringLiteral("127.0.0.10"));
+  EXPECT_FALSE(octal.Receive(data, nullptr, 0));
+  EXPECT_TRUE(resolver.asked.isEmpty());
+}
+
+// A burst faster than the window reads, into the room the component asks for or
+// into an ordinary user's: whatever the system drops is counted, once read.
+TEST(VelUDP, EveryDatagramIsReadOrCountedAsLost) {
+  struct Case {
+    const char* who;
+    std::optional<int> rmemMax;
+    bool room;
+  };
+  const Case cases[] = {
+      {"with the room asked for", std::nullopt, true},
+      {"as an ordinary user", TUserReceiveLimit::kDefaultRmemMax, false},
+  };
+  constexpr int kSent = 1000;
+  TUdpPeer sender;
+  ASSERT_TRUE(sender.Bound());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    std::optional<TUserReceiveLimit> limit;
+    if (c.rmemMax) limit.emplace(*c.rmemMax);
+    TVelUDP udp;
+    udp.SetLocalHost(QStringLiteral("127.0.0.1"));
+    udp.SetLocalPort(FreePort());
+    EXPECT_EQ(udp.HasReceiveRoom(), c.room);
+    int received = 0;
+    int lost = 0;
+    int lossReports = 0;
+    udp.OnDataReceived = [&](TVelUDP*, int bytes, const QString&, int) { received += bytes > 0 ? 1 : 0; };
+    udp.OnDataLost = [&](TVelUDP*, int count) {
+      lost = count;
+      ++lossReports;
+    };
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(udp.LocalPort()));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < kSent; ++i) ASSERT_TRUE(sender.SendTo(QByteArray(200, 'x'), to)) << i;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received + lost == kSent; }, kWaitMs)) << received << " + " << lost;
+    EXPECT_EQ(lost > 0, !c.room) << lost;
+    EXPECT_EQ(lossReports > 0, !c.room);
   }
 }
 

@@ -3,6 +3,7 @@
 // connects to it. Each test runs in a network namespace of its own, so that the
 // fixed discovery port is its alone.
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -54,13 +55,15 @@ class DeviceFinderViewerTest : public TViewerTest, public ::testing::WithParamIn
         .toLatin1();
   }
 
-  // Answers the finder: picks the loopback item, finds, lets answer() reply when it
-  // is given, chooses the first row and presses the button.
-  void AnswerFinder(const char* button, std::function<void()> answer = {}) {
+  // Answers the finder: types the address (the loopback item unless given), finds,
+  // lets answer() reply when it is given, chooses the first row and presses the button.
+  void AnswerFinder(const char* button, std::function<void()> answer = {}, const QString& address = kLoopbackItem) {
     prompter.AnswerDialog([=, this](QDialog& dialog) {
       dialog.show();
-      auto& box = Control<QComboBox>(dialog, "CBInterfaces");
-      box.setCurrentIndex(box.findText(kLoopbackItem));
+      QLineEdit& edit = *Control<QComboBox>(dialog, "CBInterfaces").lineEdit();
+      QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(&edit, Qt::Key_Delete);
+      QTest::keyClicks(&edit, address);
       QTest::mouseClick(&Control<QPushButton>(dialog, "BtnFind"), Qt::LeftButton);
       if (answer) answer();
       auto& grid = Control<QTableWidget>(dialog, "StringGridNetDevices");
@@ -125,6 +128,25 @@ TEST_P(DeviceFinderViewerTest, TheChosenIndicatorIsConnectedOverTcpAndPolled) {
   ClickDeviceFinder();
   EXPECT_FALSE(connectEnabled);
   EXPECT_TRUE(window->Connected());
+}
+
+// Read as octal, as a name lookup reads it, 127.000.000.010 would be 127.0.0.8.
+TEST_P(DeviceFinderViewerTest, AZeroPaddedAddressFindsTheIndicatorItNamesAndTheConnectionGetsItsAddress) {
+  server.ListenDiscovery(TfrmNetworkDevices::kDiscoveryPort, "127.0.0.10");
+  TUdpPeer octal("127.0.0.8", TfrmNetworkDevices::kDiscoveryPort);
+  ASSERT_TRUE(octal.Bound());
+  AnswerFinder("BtnConnect", {}, QStringLiteral("127.000.000.010"));
+  AnswerConnection(mrCancel);
+  ClickDeviceFinder();
+  EXPECT_TRUE(prompter.AllAnswersUsed());
+  EXPECT_TRUE(shownTcp);
+  EXPECT_EQ(shownHost, QStringLiteral("127.0.0.10"));
+  EXPECT_EQ(shownPort, port);
+  QByteArray probe;
+  EXPECT_FALSE(octal.Receive(probe, nullptr, 0));
+  if (HasIni()) {
+    EXPECT_EQ(store->GetDeviceFinderAddress(), QStringLiteral("127.000.000.010"));
+  }
 }
 
 TEST_P(DeviceFinderViewerTest, ATcpPortOutside1To65535LeavesTheStoredOne) {
