@@ -4,11 +4,14 @@
 // sees only this interface and its three events. GUI thread only.
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <string>
 
 class TIOIface : public QObject {
  public:
+  using Clock = std::chrono::steady_clock;
+
   TIOIface() = default;
   ~TIOIface() override = default;
   TIOIface(const TIOIface&) = delete;
@@ -33,8 +36,20 @@ class TIOIface : public QObject {
   // Drops every handler, so that a link about to be freed can call nobody back.
   void Unbind();
 
+  // While OnRxData runs: when its bytes were read from the link. Bytes read
+  // together share it, however long they wait for their turn.
+  Clock::time_point RxTime() const { return rxTime_; }
+  // Why the link went when it went without being asked, naming it for the
+  // technician; empty after Close or before the link ever went.
+  const QString& LossMessage() const { return lossMessage_; }
+
  protected:
-  void FireRxData(const std::string& data);
+  void FireRxData(const std::string& data, Clock::time_point readAt);
   void FireConnect();
-  void FireDisconnect();
+  // lossMessage: empty when the link was closed as asked.
+  void FireDisconnect(const QString& lossMessage = {});
+
+ private:
+  Clock::time_point rxTime_{};
+  QString lossMessage_;
 };

@@ -1,5 +1,10 @@
 #include "link/IOIfaceSerial.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "platform/guard.h"
 
 std::string SerialDeviceOf(const QString& name) {
@@ -60,13 +65,30 @@ void TIOIfaceSerial::SetParity(int parity) {
 
 void TIOIfaceSerial::TriggerAvail(TSerComPort* port, int count) {
   std::string data = port->GetBlock(count);
+  const Clock::time_point readAt = Clock::now();
   QMetaObject::invokeMethod(
-      this, [this, data = std::move(data)] { Guarded([&] { FireRxData(data); }); }, Qt::QueuedConnection);
+      this, [this, data = std::move(data), readAt] { Guarded([&] { FireRxData(data, readAt); }); },
+      Qt::QueuedConnection);
+}
+
+// A device that is no longer there was unplugged (a USB adapter) or its far end
+// closed (a pseudo-terminal); otherwise the system says what failed.
+QString TIOIfaceSerial::LossText() const {
+  const std::string path = port_->DevicePath();
+  const int error = port_->FaultError();
+  struct stat node {};
+  const bool gone = ::stat(path.c_str(), &node) != 0 && errno == ENOENT;
+  if (gone || error == ENODEV || error == ENXIO)
+    return QStringLiteral("The serial port %1 went away (unplugged?).").arg(GetDescription());
+  if (error != 0)
+    return QStringLiteral("The serial port %1 failed: %2.").arg(GetDescription(), QString::fromLocal8Bit(std::strerror(error)));
+  return QStringLiteral("The serial port %1 was hung up.").arg(GetDescription());
 }
 
 // The port closed without being asked: the device hung up or failed.
 void TIOIfaceSerial::PortClosed() {
   if (closing_ || !connected_) return;
   connected_ = false;
-  QMetaObject::invokeMethod(this, [this] { Guarded([this] { FireDisconnect(); }); }, Qt::QueuedConnection);
+  const QString loss = LossText();
+  QMetaObject::invokeMethod(this, [this, loss] { Guarded([&] { FireDisconnect(loss); }); }, Qt::QueuedConnection);
 }

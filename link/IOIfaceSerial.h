@@ -36,6 +36,7 @@ class TIOIfaceSerial final : public TIOIface {
  private:
   void TriggerAvail(TSerComPort* port, int count);
   void PortClosed();
+  QString LossText() const;
 
   TViewerModel model_;
   std::unique_ptr<TSerComPort> port_;

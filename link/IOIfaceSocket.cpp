@@ -9,6 +9,7 @@
 
 TIOIfaceSocket::TIOIfaceSocket() {
   OnError = [](const QString& message) { ShowException(std::runtime_error(message.toStdString())); };
+  socket_.setReadBufferSize(kReadBudget);
   // Unlike readyRead, channelReadyRead also comes while a handler of the bytes
   // before waits in a nested event loop.
   connect(&socket_, &QTcpSocket::channelReadyRead, this, &TIOIfaceSocket::SocketRead);
@@ -27,11 +28,15 @@ bool TIOIfaceSocket::GetActive() const { return socket_.state() == QAbstractSock
 
 void TIOIfaceSocket::Open() {
   if (socket_.state() != QAbstractSocket::UnconnectedState) return;
+  closing_ = false;
+  error_ = QAbstractSocket::UnknownSocketError;
+  errorText_.clear();
   socket_.connectToHost(host_.isEmpty() ? address_ : host_, static_cast<quint16>(port_));
 }
 
 void TIOIfaceSocket::Close() {
   if (socket_.state() == QAbstractSocket::UnconnectedState) return;
+  closing_ = true;
   socket_.disconnectFromHost();
   if (socket_.state() != QAbstractSocket::UnconnectedState) socket_.abort();
 }
@@ -57,16 +62,19 @@ QString TIOIfaceSocket::GetDescription() const {
   return QStringLiteral("%1:%2").arg(host_.isEmpty() ? address_ : host_).arg(port_);
 }
 
+// The socket's buffer holds what it read in this pass, at most kReadBudget bytes;
+// it reads on in the next pass once this is taken.
 void TIOIfaceSocket::SocketRead() {
   const QByteArray bytes = socket_.readAll();
   if (bytes.isEmpty()) return;
+  const Clock::time_point readAt = Clock::now();
   std::string data(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   // Bytes that come behind a connection change still queued wait their turn.
   if (queued_ > 0) {
-    Queue([this, data = std::move(data)] { FireRxData(data); });
+    Queue([this, data = std::move(data), readAt] { FireRxData(data, readAt); });
     return;
   }
-  Guarded([&] { FireRxData(data); });
+  Guarded([&] { FireRxData(data, readAt); });
 }
 
 void TIOIfaceSocket::Queue(std::function<void()> event) {
@@ -96,10 +104,23 @@ void TIOIfaceSocket::SocketConnect() {
 
 void TIOIfaceSocket::SocketDisconnect() {
   connected_ = false;
-  Queue([this] { FireDisconnect(); });
+  const QString loss = closing_ ? QString() : LossText();
+  closing_ = false;
+  Queue([this, loss] { FireDisconnect(loss); });
+}
+
+QString TIOIfaceSocket::LossText() const {
+  if (error_ == QAbstractSocket::UnknownSocketError || error_ == QAbstractSocket::RemoteHostClosedError)
+    return QStringLiteral("The connection to %1 was closed by the indicator.").arg(GetDescription());
+  return QStringLiteral("The connection to %1 was lost: %2.").arg(GetDescription(), errorText_);
 }
 
 void TIOIfaceSocket::SocketError(QAbstractSocket::SocketError error) {
+  if (connected_) {
+    error_ = error;
+    errorText_ = socket_.errorString();
+    return;
+  }
   if (error == QAbstractSocket::RemoteHostClosedError) return;
   const QString message = QStringLiteral("Socket error on %1: %2").arg(GetDescription(), socket_.errorString());
   QTimer::singleShot(0, this, [this, message] {

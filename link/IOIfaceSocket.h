@@ -11,6 +11,9 @@
 
 class TIOIfaceSocket final : public TIOIface {
  public:
+  // Bytes the window can frame and hand on in well under 50 ms.
+  static constexpr qint64 kReadBudget = 16 * 1024;
+
   TIOIfaceSocket();
   ~TIOIfaceSocket() override;
 
@@ -25,8 +28,9 @@ class TIOIfaceSocket final : public TIOIface {
   void SetAddress(const QString& dotted) { address_ = dotted; }
   void SetPort(int port) { port_ = port; }
 
-  // Socket failures other than the far end closing; shown as an error box by
-  // default, posted so that it never opens inside the socket's signal.
+  // Socket failures of a connection that never came up; shown as an error box by
+  // default, posted so that it never opens inside the socket's signal. A
+  // connection that was up and went is told by the loss message instead.
   std::function<void(const QString& message)> OnError;
 
  private:
@@ -36,11 +40,15 @@ class TIOIfaceSocket final : public TIOIface {
   void SocketConnect();
   void SocketDisconnect();
   void SocketError(QAbstractSocket::SocketError error);
+  QString LossText() const;
 
   QTcpSocket socket_;
   QString host_;
   QString address_;
   int port_ = 0;
   bool connected_ = false;  // OnConnect fired and OnDisconnect not yet
+  bool closing_ = false;    // Close asked for the end now coming
   int queued_ = 0;          // events posted and not yet handed on
+  QAbstractSocket::SocketError error_ = QAbstractSocket::UnknownSocketError;  // of the connection up now
+  QString errorText_;
 };

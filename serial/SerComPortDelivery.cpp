@@ -29,6 +29,7 @@ class TPortEvent final : public QEvent {
 TSerComPortDelivery::TSerComPortDelivery(QObject* owner) : QObject(owner) {}
 
 TSerDispatcherCallbacks TSerComPortDelivery::DeliveryCallbacks(unsigned generation) {
+  faultError_ = 0;
   TSerDispatcherCallbacks callbacks;
   callbacks.DeliveryReady = [this, generation] { PostEvent(kDeliverEvent, generation); };
   callbacks.Failed = [this, generation](int code) { PostEvent(kFailureEvent, generation, code); };
@@ -221,6 +222,7 @@ void TSerComPortDelivery::HandleFailure(unsigned generation, int code) {
       message = e.what();
     }
   }
+  if (const auto d = Dispatcher()) faultError_ = d->LastSystemError();
   CloseAfterFault();
   if (!message.empty()) ShowException(std::runtime_error(message));
 }

@@ -48,6 +48,10 @@ class TSerComPortDelivery : public QObject {
   void SetOnTriggerOutbuffUsed(TNotifyEvent handler);
   void SetOnTriggerOutSent(TNotifyEvent handler);
 
+  // The system's error number behind the device failure that closed the port
+  // last (EIO, ENODEV), 0 when the port has not failed since it opened.
+  int FaultError() const { return faultError_; }
+
  protected:
   explicit TSerComPortDelivery(QObject* owner);
 
@@ -73,6 +77,7 @@ class TSerComPortDelivery : public QObject {
 
   // Tells events of an earlier opening apart; each opening counts it up.
   unsigned generation_ = 0;
+  int faultError_ = 0;
 
  private:
   // What the port tells this part.

@@ -116,6 +116,8 @@ class TSerDispatcher {
   bool Running() const { return running_; }
   // The threads ended on a device failure, which is on its way to the GUI side.
   bool Failed() const { return failed_; }
+  // The system's error number of the device's last failed call.
+  int LastSystemError() const { return device_->LastSystemError(); }
   // TSerLineControl::ModemStatus, LineError and LineBreak.
   int ModemStatus() { return line_.ModemStatus(); }
   int LineError() { return line_.LineError(); }

@@ -81,17 +81,23 @@ void TCalibrationSteps::RequireLink() {
 
 bool TCalibrationSteps::Request(const std::string& command, int timeoutTicks, const TReplyHandler& handler,
                                 const std::string& prefix) {
+  const bool hadLink = host_.LinkActive();
   const bool accepted = host_.Request(command, timeoutTicks, handler, prefix);
-  if (!accepted && (host_.Closing() || host_.Unanswered())) throw TStepAborted{};
+  if (!accepted && (host_.Closing() || host_.Unanswered() || LinkLostSince(hadLink))) throw TStepAborted{};
   return accepted;
 }
+
+// A link lost while the step waited is told by the window, once: the step ends
+// without a word of its own.
+bool TCalibrationSteps::LinkLostSince(bool hadLink) const { return hadLink && !host_.LinkActive(); }
 
 bool TCalibrationSteps::Query(const std::string& command, const TReplyHandler& handler, const std::string& prefix) {
   return Request(command, host_.ReplyTimeout(), handler, prefix);
 }
 
 void TCalibrationSteps::Delay(int ticks) {
-  if (!host_.DelayTicks(ticks) && host_.Closing()) throw TStepAborted{};
+  const bool hadLink = host_.LinkActive();
+  if (!host_.DelayTicks(ticks) && (host_.Closing() || LinkLostSince(hadLink))) throw TStepAborted{};
 }
 
 void TCalibrationSteps::WaitCalDone(const std::string& name) {
@@ -100,8 +106,9 @@ void TCalibrationSteps::WaitCalDone(const std::string& name) {
   while (count > 0) {
     Delay(kStatusPollTicks);
     // An unanswered status ends the wait but not the step: the save question follows.
+    const bool hadLink = host_.LinkActive();
     if (!host_.Request(name + "?", host_.ReplyTimeout(), dialect_.statusReply, name)) {
-      if (host_.Closing()) throw TStepAborted{};
+      if (host_.Closing() || LinkLostSince(hadLink)) throw TStepAborted{};
       break;
     }
     const int32_t status = host_.ReplyContext().calStatus;

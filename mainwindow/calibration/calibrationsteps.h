@@ -91,6 +91,7 @@ class TCalibrationSteps {
   bool Request(const std::string& command, int timeoutTicks, const TReplyHandler& handler,
                const std::string& prefix = {});
   void Delay(int ticks);
+  bool LinkLostSince(bool hadLink) const;
   void WaitCalDone(const std::string& name);
   // Whether Zero and Span take absolute mV/V values rather than weigh.
   bool AbsolutePath() const;

@@ -67,11 +67,11 @@ void TLogSession::BtnStartClick() {
       SetupChart(true);
       traces_.SetWeightTitle();
       SelectLogFormat();
-      // "Instrument Not Responding" has been shown: a log of that indicator would
-      // only stream into silence behind the box's back.
-      const bool answered = !host_.Unanswered();
-      if (answered && StartStands(startedAt)) WarnUnsupportedChannels();
-      if (answered && StartStands(startedAt)) {
+      // An unanswered format query has had its box, the action's one: the log runs
+      // without status word B, and the channels it cannot show are not warned of
+      // in a second box.
+      if (!host_.Unanswered() && StartStands(startedAt)) WarnUnsupportedChannels();
+      if (StartStands(startedAt)) {
         logMode_ = choice_.mode;
         logStart_ = Now();
         lastSampleTime_ = -1.0;
@@ -180,7 +180,7 @@ void TLogSession::SetNextSampleDue(Clock::time_point now) {
   nextSampleDue_ = now + std::chrono::milliseconds(sampleInterval_);
 }
 
-void TLogSession::LogSample(const std::string& reply) {
+void TLogSession::LogSample(const std::string& reply, Clock::time_point arrived) {
   if (logMode_ == lmOff) return;
   parser_.ParseReply(reply, false, false);
   int32_t weight = 0, decimals = 0, wordA = 0, wordB = 0;
@@ -188,12 +188,11 @@ void TLogSession::LogSample(const std::string& reply) {
       !parser_.GetInteger(1, decimals, 0, kDecimalsLimit) || !parser_.GetInteger(2, wordA, 0, kWordLimit) ||
       (cof12Supported_ && !parser_.GetInteger(3, wordB, 0, kWordLimit)))
     return;
-  const Clock::time_point now = Now();
-  const double t = Seconds(now - logStart_);
+  const double t = Seconds(arrived - logStart_);
   if (t > lastSampleTime_) FillRepeats();
   lastSampleTime_ = t;
-  if (logMode_ != lmStreamed && now < nextSampleDue_) return;
-  SetNextSampleDue(now);
+  if (logMode_ != lmStreamed && arrived < nextSampleDue_) return;
+  SetNextSampleDue(arrived);
   TChartModel& chart = Chart();
   if (t > chart.Bottom().max && !chart.Zoomed() && !autoScrollOff_)
     SetTimeRange(chart.Bottom().min + scrollStep_, chart.Bottom().max + scrollStep_);

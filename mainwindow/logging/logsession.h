@@ -133,8 +133,10 @@ class TLogSession {
     TLogSession& session_;
   };
 
-  // Every reply while the Log page gets them.
-  void LogSample(const std::string& reply);
+  // Every reply while the Log page gets them, taken as come at this time (the
+  // time its bytes were read: replies read together share it).
+  void LogSample(const std::string& reply, Clock::time_point arrived);
+  void LogSample(const std::string& reply) { LogSample(reply, Now()); }
   // The text of the warning about channels that need "COF12;", or nothing.
   std::optional<QString> UnsupportedChannelsWarning() const;
 

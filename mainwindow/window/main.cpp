@@ -159,6 +159,9 @@ void TFrmMain::FormCreate() {
   FLogMode = lmOff;
 
   BindControls();
+  // They show once settings are read or opened.
+  ui_->PgCMain->setTabVisible(ui_->PgCMain->indexOf(ui_->TSCal), false);
+  ui_->PgCMain->setTabVisible(ui_->PgCMain->indexOf(ui_->TSSettings), false);
   SetConnected(false);
   const bool point = !datViewer || datViewer->GetDecimalPointChar() == '.';
   ui_->mnuDPPoint->setChecked(point);

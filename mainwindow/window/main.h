@@ -60,8 +60,10 @@ class TFrmMain : public QMainWindow {
   // or waited out); false when the link went.
   bool WaitLinkClear();
   TReplyLedger& ReplyLedger() { return ledger_; }
-  // Bound to the link's OnRxData: cuts the stream into replies.
-  void FIOInterfaceRxData(const std::string& data);
+  // Bound to the link's OnRxData: cuts the stream into replies, each of them come
+  // at the time its bytes were read from the link.
+  void FIOInterfaceRxData(const std::string& data,
+                          std::chrono::steady_clock::time_point readAt = std::chrono::steady_clock::now());
   void DispatchReply(const std::string& reply);
   TIOIface& Link() { return *FIOInterface; }
   bool LinkActive() const;
@@ -196,6 +198,8 @@ class TFrmMain : public QMainWindow {
   void UnownedReply(const std::string& reply);
   void PollReply(const std::string& command, const std::string& reply);
   void LatePollReply(const std::string& command, const std::string& reply);
+  // The link went without being asked: the technician is told which and why, once.
+  void TellLinkLost(const QString& message);
   void RefreshConnectButtons();
   class TSettingsHost;
   class TPollLink;
@@ -243,6 +247,7 @@ class TFrmMain : public QMainWindow {
   QTimer Timer1;
 
   using TickClock = std::chrono::steady_clock;
+  TickClock::time_point replyReadAt_{};  // of the bytes being framed now
   std::optional<TickClock::time_point> lcdBlankAt_;  // none while disconnected
   TickClock::time_point lcdRepaintAt_{};             // the once-a-second repaint
   bool ticksStarted_ = false;

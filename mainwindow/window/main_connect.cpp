@@ -1,6 +1,8 @@
 // Connecting and disconnecting, what the window shows in each state, the pages'
 // poll modes, the front-panel keys and the status line.
 #include <QGuiApplication>
+#include <QTabWidget>
+#include <QTimer>
 
 #include "dialogs/comdialog.h"
 #include "link/dmViewer.h"
@@ -43,11 +45,22 @@ void TFrmMain::FIOInterfaceConnect(TIOIface*) {
   SetConnected(true);
 }
 
-void TFrmMain::FIOInterfaceDisconnect(TIOIface*) {
+void TFrmMain::FIOInterfaceDisconnect(TIOIface* sender) {
   CommsLog("TFrmMain.FIOInterfaceDisconnect: Disconnected from indicator");
   engine_.Abort();
   EndTraffic();
   SetConnected(false);
+  if (sender && !sender->LossMessage().isEmpty()) TellLinkLost(sender->LossMessage());
+}
+
+// Whatever waited on the link (a read, a write, a calibration step, a log's
+// start) has ended without a box of its own: this is the one the technician
+// gets. Posted, as it belongs to no waiting caller.
+void TFrmMain::TellLinkLost(const QString& message) {
+  CommsLog("TFrmMain.FIOInterfaceDisconnect: " + message.toStdString());
+  QTimer::singleShot(0, this, [message] {
+    Prompter().MessageDlg(message, TMsgDlgType::mtError, mbOK);
+  });
 }
 
 void TFrmMain::SetConnected(bool on) {
@@ -58,18 +71,28 @@ void TFrmMain::SetConnected(bool on) {
     if (!DelayTicks(kConnectSettleTicks) || FIOInterface.get() != link || !LinkActive()) return;
   }
   connected_ = on;
-  ui_->PgCMain->setTabVisible(ui_->PgCMain->indexOf(ui_->TSTest), on);
-  ui_->PgCMain->setTabVisible(ui_->PgCMain->indexOf(ui_->TSCal), false);
-  ui_->PgCMain->setTabVisible(ui_->PgCMain->indexOf(ui_->TSSettings), false);
+  // A link that goes leaves the technician on the page in use: the settings read
+  // stay to be looked at, and the Test page goes once another page is chosen.
+  QTabWidget& pages = *ui_->PgCMain;
+  if (on || pages.currentWidget() != ui_->TSTest) pages.setTabVisible(pages.indexOf(ui_->TSTest), on);
+  if (on) {
+    pages.setTabVisible(pages.indexOf(ui_->TSCal), false);
+    pages.setTabVisible(pages.indexOf(ui_->TSSettings), false);
+  }
   ui_->ReadSettings1->setEnabled(on);
   ui_->WriteSettings1->setEnabled(on);
   ui_->ToolButton6->setEnabled(on);
   ui_->ToolButton7->setEnabled(on);
   pollLinkActive_ = on;
   PushPollState();
+  // The status line names the link before the first query can open a box.
+  workingData_->SerialNumber.clear();
+  UpdateStatusLine();
   if (on) {
     ui_->ToolButton4->setText(QStringLiteral("&Disconnect"));
     ui_->ToolButton4->setToolTip(QStringLiteral("Disconnect from instrument"));
+    // The LCD goes dark once replies stop coming, counted from now.
+    ArmLcdBlank();
     if (ui_->PgCMain->currentWidget() == ui_->TSDisplay) SetPollMode(pmDisplay);
     StartDisplay();
     StartPollThread();
@@ -83,8 +106,6 @@ void TFrmMain::SetConnected(bool on) {
   ui_->Connect2->setText(ui_->ToolButton4->text());
   if (!on) logSession_->LinkLost();
   UpdateLogButtons();
-  workingData_->SerialNumber.clear();
-  UpdateStatusLine();
 }
 
 void TFrmMain::StartDisplay() {
@@ -115,6 +136,8 @@ void TFrmMain::PgCMainChange() {
   QWidget* page = ui_->PgCMain->currentWidget();
   ui_->Print1->setText(page == ui_->TSLog ? QStringLiteral("&Print Log") : QStringLiteral("&Print Settings"));
   if (page != ui_->TSSettings) SettingsPageLeft();
+  // The Test page a lost link left shown goes once the technician leaves it.
+  if (!connected_ && page != ui_->TSTest) ui_->PgCMain->setTabVisible(ui_->PgCMain->indexOf(ui_->TSTest), false);
   // A streamed log stands still while its replies go elsewhere (the display pages
   // stop the stream and poll over it), and streams again on the way back.
   const bool logGetsReplies = page == ui_->TSLog || (page == ui_->TSSettings && FPollMode == pmLog);

@@ -57,9 +57,14 @@ bool TFrmMain::WaitLinkClear() {
   return LinkActive();
 }
 
-void TFrmMain::FIOInterfaceRxData(const std::string& data) {
+void TFrmMain::FIOInterfaceRxData(const std::string& data, TickClock::time_point readAt) {
   if (FClosing) return;
+  // A reply's handler may wait while later bytes are framed; the rest of these
+  // bytes keep their own time.
+  const TickClock::time_point outer = replyReadAt_;
+  replyReadAt_ = readAt;
   framer_.Feed(data);
+  replyReadAt_ = outer;
 }
 
 void TFrmMain::ShowDisplayReply(TVoxMimicDisp& mimic) {
@@ -80,7 +85,7 @@ void TFrmMain::PollReply(const std::string& command, const std::string& reply) {
       ShowDisplayReply(FPollMode == pmCalibration ? *calMimic_ : *displayMimic_);
       break;
     case pmLog:
-      logSession_->LogSample(reply);
+      logSession_->LogSample(reply, replyReadAt_);
       break;
     default:
       break;
@@ -90,15 +95,21 @@ void TFrmMain::PollReply(const std::string& command, const std::string& reply) {
 // A display image that comes after its poll's time-out still shows the indicator
 // as it was a moment ago. Dropped, it would leave the front panel frozen behind
 // one lost reply for as long as polls go out back to back, each poll taking the
-// image that answers the one after it.
+// image that answers the one after it. A late weight is the weight when it came:
+// on a slow link every reply is late, and a polled log would take none.
 void TFrmMain::LatePollReply(const std::string& command, const std::string& reply) {
+  const std::string body = TReplyLedger::CommandBody(command);
+  if (body == "MSV?" && FPollMode == pmLog) {
+    logSession_->LogSample(reply, replyReadAt_);
+    return;
+  }
   if (command != "FPL?;" || (FPollMode != pmDisplay && FPollMode != pmCalibration)) return;
   parser_.ParseReply(reply, false, false);
   ShowDisplayReply(FPollMode == pmCalibration ? *calMimic_ : *displayMimic_);
 }
 
 void TFrmMain::UnownedReply(const std::string& reply) {
-  if (ledger_.Streaming() && FPollMode == pmLog) logSession_->LogSample(reply);
+  if (ledger_.Streaming() && FPollMode == pmLog) logSession_->LogSample(reply, replyReadAt_);
 }
 
 void TFrmMain::DispatchReply(const std::string& reply) {
@@ -167,7 +178,6 @@ void TFrmMain::ResetLink() {
   framer_.Clear();
   ledger_.Reset();
   FPoller->Reset();
-  ArmLcdBlank();
   SetTransferBusy(false);
 }
 
@@ -225,7 +235,7 @@ void TFrmMain::InstallLink(std::unique_ptr<TIOIface> link) {
   pollLinkActive_ = false;
   PushPollState();
   FIOInterface = std::move(link);
-  FIOInterface->OnRxData = [this](const std::string& data) { FIOInterfaceRxData(data); };
+  FIOInterface->OnRxData = [this](const std::string& data) { FIOInterfaceRxData(data, FIOInterface->RxTime()); };
   FIOInterface->OnConnect = [this](TIOIface* sender) { FIOInterfaceConnect(sender); };
   FIOInterface->OnDisconnect = [this](TIOIface* sender) { FIOInterfaceDisconnect(sender); };
 }

@@ -70,11 +70,13 @@ TEST(TIOIfaceSerial, OpensReceivesAndClosesReportingEachChangeOnce) {
   link.Close();
   EXPECT_FALSE(link.GetActive());
   EXPECT_EQ(events.disconnects, 1);
+  EXPECT_TRUE(link.LossMessage().isEmpty());
   link.Close();
   EXPECT_EQ(events.disconnects, 1);
 }
 
-TEST(TIOIfaceSerial, AFarEndThatGoesIsAPlainDisconnectReportedOnce) {
+// The link says which port went and why; the window shows it, the link no box.
+TEST(TIOIfaceSerial, AFarEndThatGoesIsOneDisconnectThatSaysThePortWentAway) {
   TScriptedPrompter prompter;
   FarEnd far;
   TIOIfaceSerial link;
@@ -87,6 +89,7 @@ TEST(TIOIfaceSerial, AFarEndThatGoesIsAPlainDisconnectReportedOnce) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !events.rx.empty(); }, kWaitMs));
   far.Close();
   ASSERT_TRUE(QTest::qWaitFor([&] { return events.disconnects == 1; }, kWaitMs));
+  EXPECT_EQ(link.LossMessage(), QStringLiteral("The serial port %1 went away (unplugged?).").arg(far.Slave()));
   EXPECT_EQ(events.rx, std::vector<std::string>{"bye"});
   EXPECT_FALSE(link.GetActive());
   link.Send("ignored");  // a link that is down sends nothing and opens nothing

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "link/IOIfaceConfigure.h"
 #include "link/IOIfaceNull.h"
 #include "link/IOIfaceSocket.h"
@@ -153,11 +155,32 @@ TEST(TIOIfaceSocket, FarEndClosingIsOneDisconnectAndNoError) {
   far.peer->disconnectFromHost();
   ASSERT_TRUE(QTest::qWaitFor([&] { return events.disconnects == 1; }, kWaitMs));
   EXPECT_FALSE(link.GetActive());
+  EXPECT_EQ(link.LossMessage(), QStringLiteral("The connection to 127.0.0.1:%1 was closed by the indicator.").arg(far.Port()));
   link.Close();
   DrainPostedEvents();
   EXPECT_EQ(events.disconnects, 1);
   EXPECT_EQ(events.received, "12\r");
   EXPECT_TRUE(events.errors.empty());
+}
+
+// A far end that sends without pause: each delivery holds no more than the link
+// takes in one pass of the event loop, and nothing is lost or reordered.
+TEST(TIOIfaceSocket, AFloodComesInDeliveriesOfBoundedSize) {
+  TFarEnd far;
+  TIOIfaceSocket link;
+  TEvents events;
+  Connect(link, far, events);
+  std::size_t largest = 0;
+  link.OnRxData = [&](const std::string& data) {
+    largest = std::max(largest, data.size());
+    events.received += data;
+  };
+  std::string flood(1 << 20, '\0');
+  for (std::size_t k = 0; k < flood.size(); ++k) flood[k] = static_cast<char>('0' + k % 10);
+  far.peer->write(flood.data(), static_cast<qint64>(flood.size()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return events.received.size() >= flood.size(); }, kWaitMs));
+  EXPECT_TRUE(events.received == flood);
+  EXPECT_LE(largest, static_cast<std::size_t>(TIOIfaceSocket::kReadBudget));
 }
 
 // A far end that greets and hangs up before the link's event loop has run once:
@@ -189,6 +212,7 @@ TEST(TIOIfaceSocket, OwnCloseIsOneDisconnectAndANewOpenConnectsAgain) {
   Connect(link, far, events);
   link.Close();
   ASSERT_TRUE(QTest::qWaitFor([&] { return events.disconnects == 1; }, kWaitMs));
+  EXPECT_TRUE(link.LossMessage().isEmpty());
   far.peer = nullptr;
   link.Open();
   ASSERT_TRUE(QTest::qWaitFor([&] { return events.connects == 2 && far.peer; }, kWaitMs));

@@ -202,12 +202,15 @@ TEST_F(TCalibrationViewerTest, ClearWithoutAPickedPointSaysSoAndSendsNothing) {
   ExpectIdle();
 }
 
+// The step ends without a box of its own: the window's message names the link.
 TEST_F(TCalibrationViewerTest, ALinkThatClosesBeforeTheStepsFirstRequestSendsNothing) {
   ConnectReadAndShowCalibration();
   prompter.AnswerMessage(mrOk);
   QTimer::singleShot(100, window.get(), [this] { server.DropConnections(); });
   Click("BtnZero");
-  EXPECT_EQ(prompter.Messages(), std::vector<QString>{QStringLiteral("No instrument connected")});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.AllAnswersUsed(); }, kWaitMs));
+  EXPECT_EQ(prompter.Messages(),
+            std::vector<QString>{QStringLiteral("The connection to 127.0.0.1:%1 was closed by the indicator.").arg(port)});
   EXPECT_TRUE(SentCommands().empty());
   ExpectIdle();
 }

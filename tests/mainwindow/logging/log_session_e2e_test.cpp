@@ -155,13 +155,15 @@ TEST_P(LogSessionTest, AStreamedLogStandsStillOnAnotherPageAndStreamsAgainOnRetu
 
 // The indicator keeps "COF12;" unanswered while the link goes: the start gives up,
 // nothing says a log runs, and after connecting again Start is offered and works.
+// Only a link that went by itself is told of, in the link's one message.
 TEST_P(LogSessionTest, ALinkThatGoesWhileStartWaitsForCof12LeavesNoLogRunning) {
   const struct {
     const char* how;
     std::function<void()> act;
+    bool told;
   } losses[] = {
-      {"dropped", [this] { server.DropConnections(); }},
-      {"disconnected", [this] { Click("ToolButton4"); }},
+      {"dropped", [this] { server.DropConnections(); }, true},
+      {"disconnected", [this] { Click("ToolButton4"); }, false},
   };
   for (const auto& loss : losses) {
     Connect();
@@ -171,12 +173,17 @@ TEST_P(LogSessionTest, ALinkThatGoesWhileStartWaitsForCof12LeavesNoLogRunning) {
     silent.silent = true;
     indicator.SetCommandFaults("COF", silent);
     WhenSent("COF12;", loss.act);
-    StartLog(kAuto, {7});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Connected(); }, kWaitMs)) << loss.how;
+    prompter.Clear();
+    AnswerLogDialog(kAuto, {7});
+    if (loss.told) prompter.AnswerMessage(mrOk);
+    Click("BtnStart");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Connected() && prompter.AllAnswersUsed(); }, kWaitMs))
+        << loss.how;
     EXPECT_EQ(window->LogMode(), lmOff) << loss.how;
     EXPECT_FALSE(window->LogSession().Starting()) << loss.how;
     EXPECT_EQ(Count("MSV?,0"), 0u) << loss.how;
-    EXPECT_TRUE(prompter.Messages().empty()) << loss.how << ": " << prompter.Messages().front().toStdString();
+    const std::vector<QString> told{QStringLiteral("The connection to 127.0.0.1:%1 was closed by the indicator.").arg(port)};
+    EXPECT_EQ(prompter.Messages(), loss.told ? told : std::vector<QString>{}) << loss.how;
 
     indicator.SetCommandFaults("COF", {});
     Connect();

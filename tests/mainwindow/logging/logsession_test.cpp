@@ -137,15 +137,26 @@ TEST_F(LogSession, ARefusedCof12FallsBackAndWarnsOfTheChannelsItCannotLog) {
                                  "please upgrade the indicator."});
 }
 
-TEST_F(LogSession, AnIndicatorThatLeavesTheFormatUnansweredGetsNoLog) {
+// Its box was the action's one: the log runs without status word B, with no
+// warning about the channels that need it.
+TEST_F(LogSession, AnIndicatorThatLeavesTheFormatUnansweredIsLoggedWithoutWordB) {
   host.silent = true;
-  for (const int intervalMs : {0, 100}) {
+  const struct {
+    int intervalMs;
+    TLogMode mode;
+    std::vector<std::string> sent;
+  } cases[] = {{0, lmStreamed, {"S99;COF12;", "MSV?,0;"}}, {100, lmPolled, {"S99;COF12;"}}};
+  for (const auto& c : cases) {
     host.sent.clear();
-    Start(intervalMs, {3, 7});
-    EXPECT_EQ(host.sent, std::vector<std::string>{"S99;COF12;"}) << intervalMs;
-    EXPECT_TRUE(host.warnings.empty()) << intervalMs;
-    EXPECT_EQ(session.LogMode(), lmOff) << intervalMs;
-    EXPECT_TRUE(session.StartEnabled()) << intervalMs;
+    Start(c.intervalMs, {3, 7});
+    EXPECT_EQ(host.sent, c.sent) << c.intervalMs;
+    EXPECT_TRUE(host.warnings.empty()) << c.intervalMs;
+    EXPECT_EQ(session.LogMode(), c.mode) << c.intervalMs;
+    EXPECT_FALSE(session.Cof12Supported()) << c.intervalMs;
+    const std::size_t before = chart.Data().Size();
+    session.LogSample("100,2,16", session.Now() + 1s);  // no word B: a sample all the same
+    EXPECT_EQ(chart.Data().Size(), before + 1) << c.intervalMs;
+    session.BtnStopClick();
   }
 }
 

@@ -158,8 +158,12 @@ TEST_F(TSettingsViewerTest, LinkLostDuringTheBuildReadEndsTheWriteWithoutSyncing
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, kWaitMs));
     return dialog.result();
   });
+  prompter.AnswerMessage(mrOk);
   Control<QAction>(*window, "WriteSettings1").trigger();
   EXPECT_FALSE(window->Connected());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.AllAnswersUsed(); }, kWaitMs));
+  EXPECT_EQ(prompter.Messages(),
+            std::vector<QString>{QStringLiteral("The connection to 127.0.0.1:%1 was closed by the indicator.").arg(port)});
   EXPECT_FALSE(window->InSync());
   EXPECT_EQ(indicator.Saves(), 0);
   const std::vector<std::string> sent = SentCommands();

@@ -298,7 +298,10 @@ TEST_P(TLateRepliesTest, AStoppedIndicatorCostsOneBoxPerActionAndSilenceWhileItI
          });
          prompter.AnswerMessage(mrOk);
          Click("BtnStart");
-         EXPECT_EQ(window->LogMode(), lmOff) << "no log of a silent indicator";
+         // The box was the start's one: the log runs, without status word B.
+         EXPECT_EQ(window->LogMode(), lmStreamed);
+         EXPECT_FALSE(window->LogSession().Cof12Supported());
+         Click("BtnStop");
        }},
       {"read",
        [&] {

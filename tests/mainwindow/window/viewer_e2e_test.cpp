@@ -119,11 +119,14 @@ TEST_F(TViewerTest, ARequestGetsItsOwnReplyWhileTheDisplayIsPolled) {
   }
 }
 
-TEST_F(TViewerTest, DroppedConnectionShowsDisconnectedAndANewConnectWorks) {
+TEST_F(TViewerTest, DroppedConnectionSaysSoShowsDisconnectedAndANewConnectWorks) {
   Connect();
   ASSERT_TRUE(QTest::qWaitFor([&] { return FplPolls() >= 2; }, kWaitMs));
+  prompter.AnswerMessage(mrOk);
   server.DropConnections();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Connected(); }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Connected() && !prompter.Messages().empty(); }, kWaitMs));
+  EXPECT_EQ(prompter.Messages(),
+            std::vector<QString>{QStringLiteral("The connection to 127.0.0.1:%1 was closed by the indicator.").arg(port)});
   EXPECT_TRUE(LcdAll(true));
   EXPECT_EQ(Control<QToolButton>(*window, "ToolButton4").text(), QStringLiteral("&Connect"));
   EXPECT_EQ(window->PollMode(), pmNone);
@@ -193,7 +196,9 @@ TEST_F(TViewerTest, PollingSurvivesConnectingDisconnectingAndClosing) {
     const std::size_t polls = FplPolls();
     ASSERT_TRUE(QTest::qWaitFor([&] { return FplPolls() >= polls + 2; }, kWaitMs));
     if (round == 1) {
+      prompter.AnswerMessage(mrOk);
       server.DropConnections();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.AllAnswersUsed(); }, kWaitMs));
     } else {
       window->Connect2Click();
     }
@@ -222,9 +227,14 @@ TEST_F(TViewerTest, TheFrontPanelKeepsItsProportionsAndTheWindowItsMinimumWidth)
 TEST_F(TViewerTest, ALostLinkOrAClosingWindowEndsAWaitingRequestAsAFailure) {
   Connect();
   indicator.SetFaults({.silent = true});
+  prompter.AnswerMessage(mrOk);
   QTimer::singleShot(50, [&] { server.DropConnections(); });
   EXPECT_FALSE(window->Query("S99;ADR?;", false, IntegerReply, "ADR"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Connected(); }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Connected() && prompter.AllAnswersUsed(); }, kWaitMs));
+  // The link's one message; the failed request shows none of its own.
+  EXPECT_EQ(prompter.Messages(),
+            std::vector<QString>{QStringLiteral("The connection to 127.0.0.1:%1 was closed by the indicator.").arg(port)});
+  prompter.Clear();
   indicator.SetFaults({});
   Connect();
   indicator.SetFaults({.silent = true});

@@ -44,12 +44,15 @@ TEST_F(TViewerSerialTest, ReadSettingsFillsThePagesWithTheIndicatorsValues) {
   EXPECT_EQ(window->WorkingData().SerialNumber, "SIM00001");
 }
 
-TEST_F(TViewerSerialTest, APulledCableShowsDisconnectedAndANewConnectWorks) {
+TEST_F(TViewerSerialTest, APulledCableSaysWhichPortWentShowsDisconnectedAndANewConnectWorks) {
   ConnectSerial();
   ASSERT_TRUE(QTest::qWaitFor([&] { return FplPolls() >= 2; }, kWaitMs));
+  prompter.AnswerMessage(mrOk);
   server.ClosePty();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Connected(); }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Connected() && !prompter.Messages().empty(); }, kWaitMs));
+  EXPECT_EQ(prompter.Messages(), std::vector<QString>{QStringLiteral("The serial port %1 went away (unplugged?).").arg(device)});
   ASSERT_TRUE(QTest::qWaitFor([&] { return LcdAll(true); }, kWaitMs));
+  EXPECT_EQ(Control<QToolButton>(*window, "ToolButton4").text(), QStringLiteral("&Connect"));
   ConnectSerial();
   const std::size_t polls = FplPolls();
   ASSERT_TRUE(QTest::qWaitFor([&] { return FplPolls() > polls + 2; }, kWaitMs));

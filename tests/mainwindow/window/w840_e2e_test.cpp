@@ -182,8 +182,9 @@ TEST_F(TW840Test, OpeningASettingsFileAsksWhichPortIsInUseInTheW840sNumbering) {
 TEST_F(TW840Test, DisconnectedOnTheLogPageItKeepsItsPollMode) {
   Connect();
   ShowPage("TSLog");
+  prompter.AnswerMessage(mrOk);
   server.DropConnections();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Connected(); }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Connected() && prompter.AllAnswersUsed(); }, kWaitMs));
   EXPECT_EQ(window->PollMode(), pmLog);
   EXPECT_TRUE(LcdAll(true));
 }

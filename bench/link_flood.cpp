@@ -1,0 +1,160 @@
+// The W830 main window, offscreen, connected over TCP on 127.0.0.1 to a far end
+// that sends weight lines as fast as loopback takes them, in a real event loop as
+// the program runs: the longest pass of the event loop (the longest gap between
+// two runs of a 1 ms timer), a high percentile of those gaps, and the bytes per
+// second the window takes in. A window that framed every byte waiting before the
+// loop ran again would stand still for seconds at a time.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dialogs/comdialog.h"
+#include "link/dmViewer.h"
+#include "mainwindow/window/main.h"
+#include "platform/prompter.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Answers the connection dialog with the far end's port; every box with OK.
+class TBenchPrompter final : public TPrompter {
+ public:
+  explicit TBenchPrompter(int port) : port_(port) { SetPrompter(this); }
+  ~TBenchPrompter() override { SetPrompter(nullptr); }
+  int MessageDlg(const QString&, TMsgDlgType, TMsgDlgButtons) override { return mrOk; }
+  void ShowMessage(const QString&) override {}
+  QString OpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
+  QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+  bool PrintDialog(QWidget*, QPrinter&) override { return false; }
+  int ExecDialog(QDialog& dialog) override {
+    if (auto* com = dynamic_cast<TFrmComDialog*>(&dialog)) {
+      com->SetTcp(true);
+      com->SetHostName(QStringLiteral("127.0.0.1"));
+      com->SetTcpPort(port_);
+    }
+    return mrOk;
+  }
+
+ private:
+  int port_;
+};
+
+// A listening socket on 127.0.0.1 whose one connection gets weight lines, without
+// pause, from a thread of its own; what the window sends is read and dropped.
+class TFloodingFarEnd {
+ public:
+  TFloodingFarEnd() {
+    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(listen_, 1);
+    socklen_t len = sizeof a;
+    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~TFloodingFarEnd() {
+    stop_ = true;
+    ::shutdown(listen_, SHUT_RDWR);
+    thread_.join();
+    ::close(listen_);
+  }
+  int Port() const { return port_; }
+
+ private:
+  void Run() {
+    pollfd accepting{listen_, POLLIN, 0};
+    while (!stop_ && ::poll(&accepting, 1, 50) == 0) {
+    }
+    if (stop_) return;
+    const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return;
+    std::string lines;
+    for (int i = 0; i < 4096; ++i) lines += std::to_string(100000 + i) + ",2,0,0\r\n";
+    char drain[4096];
+    while (!stop_) {
+      pollfd p{fd, POLLOUT | POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      if (p.revents & POLLIN) {
+        if (::recv(fd, drain, sizeof drain, MSG_DONTWAIT) == 0) break;
+      }
+      if (p.revents & POLLOUT) ::send(fd, lines.data(), lines.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    }
+    ::close(fd);
+  }
+
+  int listen_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
+}
+
+void BM_LinkFlood(benchmark::State& state) {
+  TFloodingFarEnd far;
+  TBenchPrompter prompter(far.Port());
+  TdatViewer store;
+  TFrmMain window(w830::Variant());
+  window.resize(700, 520);
+  window.show();
+  std::size_t received = 0;
+  window.Connect2Click();
+  if (!QTest::qWaitFor([&] { return window.Connected(); }, 10000)) {
+    state.SkipWithError("could not connect to the far end");
+    return;
+  }
+  auto forward = window.Link().OnRxData;
+  window.Link().OnRxData = [&](const std::string& data) {
+    received += data.size();
+    forward(data);
+  };
+
+  std::vector<double> gaps;
+  QTimer beat;
+  beat.setTimerType(Qt::PreciseTimer);
+  Clock::time_point last = Clock::now();
+  QObject::connect(&beat, &QTimer::timeout, [&] {
+    const Clock::time_point now = Clock::now();
+    gaps.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+    last = now;
+  });
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    last = Clock::now();
+    beat.start(1);
+    QEventLoop loop;
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    beat.stop();
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  state.counters["longest_pass_ms"] = gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
+  state.counters["pass_p99_ms"] = Percentile(gaps, 0.99);
+  state.counters["taken_MB_per_s"] = static_cast<double>(received) / seconds / 1e6;
+  window.close();
+}
+
+BENCHMARK(BM_LinkFlood)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
