@@ -319,10 +319,13 @@ TEST_P(TLateRepliesTest, AStoppedIndicatorCostsOneBoxPerActionAndSilenceWhileItI
        }},
       {"read",
        [&] {
+         // Shown before the read: a read that failed leaves the settings out of
+         // sync, and the page would then ask to send them.
+         ShowPage("TSCal");
          AnswerTrafficStepped();
          prompter.AnswerMessage(mrOk);
          Control<QAction>(*window, "ReadSettings1").trigger();
-         ShowPage("TSCal");  // asks the indicator nothing
+         EXPECT_FALSE(window->InSync());
        }},
       {"zero",
        [&] {
