@@ -205,7 +205,8 @@ void TSettingsTransfer::WriteSettings1Click() {
     host_.UpdateStatusLine();
     return;
   }
-  // Nothing was written: the indicator was told nothing to save or lock.
+  // Stopped before any line went out, the write has nothing to save, and the
+  // indicator was not unlocked.
   if (TSettingsModel::HasProtectedCommands(changes) && !Unlock()) {
     OutOfSync();
     return;
