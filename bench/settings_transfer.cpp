@@ -43,8 +43,9 @@ class TTcpHost : public TSettingsTransfer::THost {
   int PollMode() const override { return mode_; }
   void SetPollMode(int mode) override { mode_ = mode; }
   void RestartPolling() override {}
-  bool RunTraffic(const std::string&, const std::vector<std::string>& commands,
-                  const std::vector<std::string>& replySlots, std::vector<std::string>& replies) override {
+  TSettingsTransfer::TTrafficResult RunTraffic(const std::string&, const std::vector<std::string>& commands,
+                                               const std::vector<std::string>& replySlots,
+                                               std::vector<std::string>& replies) override {
     TTrafficSteps steps;
     steps.SetCommands(commands, replySlots);
     steps.Start();
@@ -68,7 +69,8 @@ class TTcpHost : public TSettingsTransfer::THost {
     onReply_ = nullptr;
     ticksAllowed_ += kStartTicks + static_cast<int>(commands.size()) + 1;
     replies = steps.Replies();
-    return ok;
+    if (ok) return {};
+    return {steps.Refused() ? TRequestOutcome::kRefused : TRequestOutcome::kUnanswered, steps.FailedCommand()};
   }
   std::optional<int32_t> QueryInteger(const std::string& command, const std::string&) override {
     const std::optional<std::string> reply = Ask(command);
@@ -80,6 +82,7 @@ class TTcpHost : public TSettingsTransfer::THost {
     const std::optional<std::string> reply = Ask(command);
     return reply && *reply != "?";
   }
+  void SendClosing(const std::string& command) override { Ask(command); }
   std::optional<std::string> AskPasscode() override { return passcode; }
   bool ControlsToSettings() override { return true; }
   void SettingsToControls() override {}

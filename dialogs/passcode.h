@@ -1,5 +1,6 @@
 #pragma once
-// Asks for the instrument's numeric passcode; the viewer itself holds none.
+// Asks for the instrument's numeric passcode; the viewer itself holds none. Ok
+// needs at least one digit.
 #include <QDialog>
 #include <memory>
 
@@ -17,5 +18,7 @@ class TFrmPasscode : public QDialog {
   void Clear();
 
  private:
+  void BtnOkClick();
+
   std::unique_ptr<Ui::TFrmPasscode> ui_;
 };

@@ -27,9 +27,13 @@ class TFrmTraffic : public QDialog {
   void SetCommands(const std::vector<std::string>& commands, const std::vector<std::string>& replySlots);
   void ReplyReceived(const std::string& reply);
   const std::vector<std::string>& Replies() const { return steps_.Replies(); }
-  // The last run ended because the instrument did not answer; its caller shows
-  // "Instrument Not Responding", since a timer slot never waits on a box.
+  // The last run ended because the instrument did not answer or kept refusing; its
+  // caller tells the technician, since a timer slot never waits on a box.
   bool GaveUp() const { return gaveUp_; }
+  // After a give-up: the command given up on, and whether the indicator refused it
+  // ("?") rather than stayed silent.
+  const std::string& FailedCommand() const { return steps_.FailedCommand(); }
+  bool Refused() const { return steps_.Refused(); }
   void SetAnimateActive(bool active);
   // One step, as the 20 ms timer does it; tests call it instead of waiting.
   void Timer1Timer();

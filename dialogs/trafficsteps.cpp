@@ -23,6 +23,9 @@ void TTrafficSteps::Start() {
   awaitingReply_ = false;
   delayTicks_ = kStartDelayTicks;
   sendCount_ = 0;
+  lastTryRefused_ = false;
+  failedCommand_.clear();
+  refused_ = false;
 }
 
 TTrafficSteps::TOutcome TTrafficSteps::Tick(const TSend& send, bool linkClear) {
@@ -45,8 +48,12 @@ TTrafficSteps::TOutcome TTrafficSteps::Tick(const TSend& send, bool linkClear) {
     awaitingReply_ = true;
   }
   const bool lastTry = sendCount_ > kMaxSends;
+  const bool refused = lastTryRefused_;
+  lastTryRefused_ = false;
   send(command);
   if (lastTry) {
+    failedCommand_ = command;
+    refused_ = refused;
     // Given up: a reply that still comes in must find nothing to fill.
     commands_.clear();
     replies_.clear();
@@ -57,7 +64,9 @@ TTrafficSteps::TOutcome TTrafficSteps::Tick(const TSend& send, bool linkClear) {
 }
 
 void TTrafficSteps::ReplyReceived(const std::string& reply) {
-  if (reply != "?") {
+  if (reply == "?") {
+    if (awaitingReply_) lastTryRefused_ = true;
+  } else {
     if (awaitingReply_ && commandIndex_ < replies_.size()) {
       awaitingReply_ = false;
       sendCount_ = 0;

@@ -27,6 +27,10 @@ class TTrafficSteps {
 
   // The next tick would send the current command again: its last reply is not coming.
   bool RetryDue() const { return delayTicks_ == 0 && awaitingReply_ && commandIndex_ < commands_.size(); }
+  // After kGaveUp: the command given up on, and whether its last try was answered
+  // "?" (a refusal) rather than not at all.
+  const std::string& FailedCommand() const { return failedCommand_; }
+  bool Refused() const { return refused_; }
   const std::vector<std::string>& Commands() const { return commands_; }
   const std::vector<std::string>& Replies() const { return replies_; }
   int Progress() const { return progress_; }
@@ -44,6 +48,9 @@ class TTrafficSteps {
   bool awaitingReply_ = false;
   int delayTicks_ = 0;
   int sendCount_ = 0;
+  bool lastTryRefused_ = false;
+  std::string failedCommand_;
+  bool refused_ = false;
   int progress_ = 0;
   int progressMax_ = 0;
 };

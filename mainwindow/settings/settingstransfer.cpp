@@ -1,5 +1,6 @@
 #include "mainwindow/settings/settingstransfer.h"
 
+#include "mainwindow/settings/settinglinenames.h"
 #include "platform/prompter.h"
 #include "protocol/settingsfilekind.h"
 #include "protocol/settingsmodel.h"
@@ -94,28 +95,69 @@ void TSettingsTransfer::ReadSettings1Click() {
     TModeScope mode(host_, kModeReadSettings);
     std::vector<std::string> queries, prefixes, replies;
     working_.BuildQueries(true, queries, prefixes);
-    read = host_.RunTraffic("Read Settings from Instrument", queries, prefixes, replies);
+    const TTrafficResult result = host_.RunTraffic("Read Settings from Instrument", queries, prefixes, replies);
+    read = result.outcome == TRequestOutcome::kAccepted;
     if (read) {
       working_.LoadReplies(replies);
       instrument_.LoadReplies(replies);
       host_.SettingsLoaded();
       host_.SetInSync(true);
       host_.UpdateStatusLine();
+    } else if (result.outcome != TRequestOutcome::kNotSent) {
+      // A read that failed leaves nothing known about the indicator's settings; the
+      // technician's own Cancel learnt nothing either, but lost nothing.
+      OutOfSync();
+      TellTrafficFailure(result, QStringLiteral("no settings were read."));
     }
   }
-  // A cancelled read changed nothing: the pages keep what they show, typing not
-  // yet stored included.
+  // A read that did not complete changed nothing: the pages keep what they show,
+  // typing not yet stored included.
   if (read) host_.SettingsToControls();
+}
+
+void TSettingsTransfer::OutOfSync() {
+  host_.SetInSync(false);
+  host_.UpdateStatusLine();
+}
+
+void TSettingsTransfer::TellTrafficFailure(const TTrafficResult& result, const QString& consequence) {
+  switch (result.outcome) {
+    case TRequestOutcome::kUnanswered:
+      Prompter().ShowMessage(QStringLiteral("Instrument Not Responding"));
+      return;
+    case TRequestOutcome::kRefused: {
+      const QString command = QString::fromLatin1(result.failedCommand.c_str());
+      const QString name = SettingLineName(result.failedCommand);
+      const QString named = name.isEmpty() ? QStringLiteral("\"%1\"").arg(command)
+                                           : QStringLiteral("\"%1\" (%2)").arg(command, name);
+      Prompter().MessageDlg(QStringLiteral("The indicator refused %1; %2").arg(named, consequence),
+                            TMsgDlgType::mtError, mbOK);
+      return;
+    }
+    // The window says a lost link once; a Cancel was the technician's own.
+    case TRequestOutcome::kLinkLost:
+    case TRequestOutcome::kNotSent:
+    case TRequestOutcome::kAccepted:
+      return;
+  }
 }
 
 TSettingsTransfer::TBuildRead TSettingsTransfer::ReadBuildSettings(std::vector<std::string>& commands) {
   if (commands.empty()) return TBuildRead::kNothingToWrite;
-  if (!host_.LinkActive()) return TBuildRead::kFailed;
+  // Changes the indicator may not hold are left unsent.
+  if (!host_.LinkActive()) {
+    OutOfSync();
+    return TBuildRead::kFailed;
+  }
   TModeScope mode(host_, kModeReadSettings);
   std::vector<std::string> queries, prefixes, replies;
   working_.BuildQueries(false, queries, prefixes);
-  if (!host_.RunTraffic("Read Build Settings from Instrument", queries, prefixes, replies))
+  const TTrafficResult result = host_.RunTraffic("Read Build Settings from Instrument", queries, prefixes, replies);
+  if (result.outcome != TRequestOutcome::kAccepted) {
+    OutOfSync();
+    TellTrafficFailure(result, QStringLiteral("no settings were written."));
     return TBuildRead::kFailed;
+  }
   RemoveCommonLines(commands, replies);
   return commands.empty() ? TBuildRead::kNothingToWrite : TBuildRead::kChangesRemain;
 }
@@ -129,15 +171,18 @@ std::vector<std::string> TSettingsTransfer::UnsentChanges() const {
 }
 
 // True when the indicator takes protected settings now: it wants no passcode, or
-// took the one typed. An unanswered "PCD?" is not a "no passcode needed".
+// took the one typed. An unanswered "PCD?" is not a "no passcode needed", and no
+// digits typed is no passcode: "PCD" alone would lock the indicator.
 bool TSettingsTransfer::Unlock() {
   const std::optional<int32_t> locked = host_.QueryInteger("PCD?", "PCD");
   if (!locked) return false;
   if (*locked == 0) return true;
   const std::optional<std::string> passcode = host_.AskPasscode();
-  return passcode && host_.QuerySet("PCD" + *passcode);
+  return passcode && !passcode->empty() && host_.QuerySet("PCD" + *passcode);
 }
 
+// The closing lock and saves go out whatever happened before them: a failed step
+// ends only itself, and the indicator keeps what it took.
 void TSettingsTransfer::WriteSettings1Click() {
   // A field that cannot be stored stops the write before anything is sent.
   if (!host_.ControlsToSettings()) return;
@@ -153,26 +198,34 @@ void TSettingsTransfer::WriteSettings1Click() {
   if (build != TBuildRead::kChangesRemain) {
     {
       TBusyCursor cursor(host_);
-      if (saveBeforeLocking_) host_.QuerySet("TDD1");
-      // A base read that did not complete tells nothing of what the indicator holds.
+      if (saveBeforeLocking_) host_.SendClosing("TDD1");
       if (build == TBuildRead::kNothingToWrite) host_.SetInSync(true);
     }
-    host_.QuerySet("TDD1");
+    host_.SendClosing("TDD1");
     host_.UpdateStatusLine();
     return;
   }
-  if (TSettingsModel::HasProtectedCommands(changes) && !Unlock()) return;
+  // Stopped before any line went out, the write has nothing to save, and the
+  // indicator was not unlocked.
+  if (TSettingsModel::HasProtectedCommands(changes) && !Unlock()) {
+    OutOfSync();
+    return;
+  }
   {
     TModeScope mode(host_, kModeWriteSettings);
     std::vector<std::string> replies;
-    if (host_.RunTraffic("Write Settings to Instrument", changes, changes, replies)) {
+    const TTrafficResult written = host_.RunTraffic("Write Settings to Instrument", changes, changes, replies);
+    if (written.outcome == TRequestOutcome::kAccepted) {
       instrument_.LoadReplies(changes);
       TBusyCursor cursor(host_);
-      if (saveBeforeLocking_) host_.QuerySet("TDD1");
-      host_.QuerySet("PCD");
+      if (saveBeforeLocking_) host_.SendClosing("TDD1");
+      host_.SendClosing("PCD");
       host_.SetInSync(true);
+    } else {
+      OutOfSync();
+      TellTrafficFailure(written, QStringLiteral("the settings after it were not written."));
     }
-    host_.QuerySet("TDD1");
+    host_.SendClosing("TDD1");
   }
   host_.UpdateStatusLine();
 }

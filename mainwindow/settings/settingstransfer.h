@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/wire/requestengine.h"
+
 class TSettingsFileRecogniser;
 class TSettingsModel;
 
@@ -19,6 +21,15 @@ class TSettingsTransfer {
   // Poll modes a transfer sets; any other mode is the host's.
   static constexpr int kModeReadSettings = 4;
   static constexpr int kModeWriteSettings = 5;
+
+  // How a transfer dialog ended: kAccepted when every command was dealt with;
+  // kRefused or kUnanswered when it gave up on failedCommand, which the indicator
+  // kept answering "?" or did not answer; kLinkLost; kNotSent when the technician
+  // cancelled it.
+  struct TTrafficResult {
+    TRequestOutcome outcome = TRequestOutcome::kAccepted;
+    std::string failedCommand;
+  };
 
   class THost {
    public:
@@ -31,10 +42,11 @@ class TSettingsTransfer {
     virtual void SetPollMode(int mode) = 0;
     // Starts the poll thread again when the mode wants one and none runs.
     virtual void RestartPolling() = 0;
-    // Runs the transfer dialog over the commands with the display blanked; false
-    // when it ended with Cancel (the user's, its own give-up, or a lost link).
-    virtual bool RunTraffic(const std::string& caption, const std::vector<std::string>& commands,
-                            const std::vector<std::string>& replySlots, std::vector<std::string>& replies) = 0;
+    // Runs the transfer dialog over the commands with the display blanked. It shows
+    // no box of its own: how it ended is the transfer's to tell.
+    virtual TTrafficResult RunTraffic(const std::string& caption, const std::vector<std::string>& commands,
+                                      const std::vector<std::string>& replySlots,
+                                      std::vector<std::string>& replies) = 0;
     // A query answered by a number after the prefix; nothing when no valid answer came.
     virtual std::optional<int32_t> QueryInteger(const std::string& command, const std::string& prefix) = 0;
     // "WFP?" into the working model (the port the viewer talks through); false when
@@ -42,6 +54,10 @@ class TSettingsTransfer {
     virtual bool QueryWfp() = 0;
     // A set command; false when refused ("?", already reported) or unanswered.
     virtual bool QuerySet(const std::string& command) = 0;
+    // A closing command ("PCD", "TDD1"): it goes out once the replies owed before it
+    // are in or waited out, whatever went wrong before it in this action, and its
+    // answer, or the lack of one, is nobody's business.
+    virtual void SendClosing(const std::string& command) = 0;
     // The passcode typed (at most six digits), or nothing when cancelled.
     virtual std::optional<std::string> AskPasscode() = 0;
     // The pages into the working model, the shown setpoint included; false (and
@@ -86,12 +102,19 @@ class TSettingsTransfer {
 
   enum class TBuildRead { kChangesRemain, kNothingToWrite, kFailed };
   // Reads the base settings and drops from the commands every line the indicator
-  // already holds. A read that did not complete says so, apart from "nothing to write".
+  // already holds. A read that did not complete says so, apart from "nothing to
+  // write", has told the technician why and left the status out of sync.
   TBuildRead ReadBuildSettings(std::vector<std::string>& commands);
 
  private:
   std::vector<std::string> UnsentChanges() const;
   bool Unlock();
+  // The pages no longer match what the indicator is known to hold, and the status
+  // line shows it now.
+  void OutOfSync();
+  // The one box of a transfer dialog that did not end well; consequence says what
+  // a refusal left undone.
+  static void TellTrafficFailure(const TTrafficResult& result, const QString& consequence);
 
   // Whether the file may be loaded; a refusal has been told.
   bool FileIsOurs(const std::vector<std::string>& lines, const QString& path) const;

@@ -94,15 +94,17 @@ bool TFrmMain::TLogHost::Unanswered() const { return w_.engine_.Unanswered(); }
 void TFrmMain::TLogHost::Send(const std::string& command) { w_.SendCommand(command, false); }
 
 // The indicator answers "STP;" after the lines it streamed before it, so its answer
-// closes the stream. Inside another request's wait the answer would be that
-// request's: a reply time-out then lets the lines in flight arrive.
+// closes the stream. A late answer is the stream still draining, no failure: the
+// link's account holds the next command back until it is in. Inside another
+// request's wait the answer would be that request's: a reply time-out then lets
+// the lines in flight arrive.
 void TFrmMain::TLogHost::StopStream() {
   if (w_.engine_.Busy()) {
     w_.SendCommand("STP;", false);
     w_.DelayTicks(w_.FReplyTimeout);
     return;
   }
-  w_.Query("STP;", false, AckReply);
+  w_.engine_.RequestUnheeded("STP;", false, w_.FReplyTimeout, AckReply);
 }
 
 void TFrmMain::TLogHost::ShowMessage(const QString& text) { Prompter().ShowMessage(text); }

@@ -28,11 +28,13 @@ class TFrmMain::TSettingsHost final : public TSettingsTransfer::THost {
   int PollMode() const override;
   void SetPollMode(int mode) override;
   void RestartPolling() override;
-  bool RunTraffic(const std::string& caption, const std::vector<std::string>& commands,
-                  const std::vector<std::string>& replySlots, std::vector<std::string>& replies) override;
+  TSettingsTransfer::TTrafficResult RunTraffic(const std::string& caption, const std::vector<std::string>& commands,
+                                               const std::vector<std::string>& replySlots,
+                                               std::vector<std::string>& replies) override;
   std::optional<int32_t> QueryInteger(const std::string& command, const std::string& prefix) override;
   bool QueryWfp() override;
   bool QuerySet(const std::string& command) override;
+  void SendClosing(const std::string& command) override;
   std::optional<std::string> AskPasscode() override;
   bool ControlsToSettings() override;
   void SettingsToControls() override;
@@ -61,10 +63,11 @@ void TFrmMain::TSettingsHost::RestartPolling() {
   if (w_.FPollMode == pmDisplay || w_.FPollMode == pmCalibration) w_.StartPollThread();
 }
 
-bool TFrmMain::TSettingsHost::RunTraffic(const std::string& caption, const std::vector<std::string>& commands,
-                                         const std::vector<std::string>& replySlots,
-                                         std::vector<std::string>& replies) {
-  if (!FrmTraffic) return false;
+TSettingsTransfer::TTrafficResult TFrmMain::TSettingsHost::RunTraffic(const std::string& caption,
+                                                                      const std::vector<std::string>& commands,
+                                                                      const std::vector<std::string>& replySlots,
+                                                                      std::vector<std::string>& replies) {
+  if (!FrmTraffic) return {TRequestOutcome::kNotSent, {}};
   TFrmTraffic& dialog = *FrmTraffic;
   dialog.setWindowTitle(QString::fromLatin1(caption.c_str()));
   // The dialog keeps its own time for each reply; before a resend it gives up on
@@ -99,11 +102,13 @@ bool TFrmMain::TSettingsHost::RunTraffic(const std::string& caption, const std::
   const int result = Prompter().ExecDialog(dialog);
   dialog.SetAnimateActive(false);
   replies = dialog.Replies();
-  if (result == mrCancel && dialog.GaveUp()) {
-    Prompter().ShowMessage(QStringLiteral("Instrument Not Responding"));
-    w_.engine_.MarkUnanswered();
-  }
-  return result != mrCancel;
+  if (result != mrCancel) return {};
+  if (!w_.LinkActive()) return {TRequestOutcome::kLinkLost, {}};
+  if (!dialog.GaveUp()) return {TRequestOutcome::kNotSent, {}};
+  if (dialog.Refused()) return {TRequestOutcome::kRefused, dialog.FailedCommand()};
+  // The transfer tells the technician; the rest of the action knows it went unanswered.
+  w_.engine_.MarkUnanswered();
+  return {TRequestOutcome::kUnanswered, dialog.FailedCommand()};
 }
 
 std::optional<int32_t> TFrmMain::TSettingsHost::QueryInteger(const std::string& command,
@@ -116,6 +121,10 @@ bool TFrmMain::TSettingsHost::QueryWfp() { return w_.Query("WFP?", false, w_.var
 
 bool TFrmMain::TSettingsHost::QuerySet(const std::string& command) {
   return w_.Query(command, false, SetReply);
+}
+
+void TFrmMain::TSettingsHost::SendClosing(const std::string& command) {
+  w_.engine_.RequestUnheeded(command, false, w_.FReplyTimeout, SetReply);
 }
 
 std::optional<std::string> TFrmMain::TSettingsHost::AskPasscode() {

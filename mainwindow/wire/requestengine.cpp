@@ -13,7 +13,17 @@ void TRequestEngine::NotifyBusy() {
 
 bool TRequestEngine::Request(const std::string& command, bool stxEtx, int timeoutTicks,
                              const TReplyHandler& handler, const std::string& prefix) {
-  if (current_ || quiet_ || !LinkActive || !LinkActive()) {
+  return Run(command, stxEtx, timeoutTicks, handler, prefix, true);
+}
+
+void TRequestEngine::RequestUnheeded(const std::string& command, bool stxEtx, int timeoutTicks,
+                                     const TReplyHandler& handler) {
+  Run(command, stxEtx, timeoutTicks, handler, {}, false);
+}
+
+bool TRequestEngine::Run(const std::string& command, bool stxEtx, int timeoutTicks, const TReplyHandler& handler,
+                         const std::string& prefix, bool heeded) {
+  if (current_ || (heeded && quiet_) || !LinkActive || !LinkActive()) {
     // A nested attempt leaves the waiting Request's account to that Request.
     if (!current_) outcome_ = TRequestOutcome::kNotSent;
     return false;
@@ -35,8 +45,8 @@ bool TRequestEngine::Request(const std::string& command, bool stxEtx, int timeou
   if (wait.entry != 0 && GiveUp) GiveUp(wait.entry);
   const std::string failure = std::move(context_.failureMessage);
   context_.failureMessage.clear();
-  if (!failure.empty() && ShowFailure) ShowFailure(failure);
-  if (wait.unanswered) {
+  if (heeded && !failure.empty() && ShowFailure) ShowFailure(failure);
+  if (heeded && wait.unanswered) {
     if (ShowNotResponding) ShowNotResponding();
     MarkUnanswered();
   }

@@ -52,6 +52,11 @@ class TRequestEngine {
   // Request then reports failure.
   bool Request(const std::string& command, bool stxEtx, int timeoutTicks, const TReplyHandler& handler,
                const std::string& prefix);
+  // A command whose answer nobody looks at (a transfer's closing lock and save, the
+  // stop of a stream): it goes out even when this action already went unanswered,
+  // once the replies owed before it are in or waited out, and whatever comes back,
+  // or nothing, shows no box and silences nothing. LastOutcome tells how it ended.
+  void RequestUnheeded(const std::string& command, bool stxEtx, int timeoutTicks, const TReplyHandler& handler);
   // Waits n ticks while pumping; false when the wait was cut short by Abort.
   bool DelayTicks(int n);
 
@@ -92,6 +97,8 @@ class TRequestEngine {
     bool aborted = false;
     TDelay* outer = nullptr;  // a delay whose pump runs this one
   };
+  bool Run(const std::string& command, bool stxEtx, int timeoutTicks, const TReplyHandler& handler,
+           const std::string& prefix, bool heeded);
   void Finish(TWait& wait, bool accepted);
   static TRequestOutcome OutcomeOf(const TWait& wait);
   void NotifyBusy();

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -120,6 +121,32 @@ TEST(PasscodeDialog, TakesAtMostSixDigitsHoweverTheyArrive) {
   dialog.Clear();
   edit->insert("12;PCD");  // a paste that is not all digits
   EXPECT_EQ(dialog.Passcode(), "");
+}
+
+// "PCD" with no digits locks the indicator: Ok with an empty field says so and
+// keeps the dialog open, by click and by Enter alike; typed digits close it.
+TEST(PasscodeDialog, OkNeedsDigits) {
+  TScriptedPrompter prompter;
+  TFrmPasscode dialog;
+  dialog.show();
+  auto& edit = *dialog.findChild<QLineEdit*>("EdtPasscode");
+  auto& ok = *dialog.findChild<QPushButton*>("BtnOk");
+  const QString warning = QStringLiteral("Type the indicator's passcode (digits), or press Cancel.");
+  prompter.AnswerMessage(mrOk);
+  QTest::mouseClick(&ok, Qt::LeftButton);
+  prompter.AnswerMessage(mrOk);
+  edit.setFocus();
+  QTest::keyClicks(&edit, "x");
+  QTest::keyClick(&edit, Qt::Key_Return);
+  EXPECT_EQ(prompter.Messages(), (std::vector<QString>{warning, warning}));
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.focusWidget(), &edit);
+  QTest::keyClicks(&edit, "42");
+  QTest::mouseClick(&ok, Qt::LeftButton);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), mrOk);
+  EXPECT_EQ(dialog.Passcode(), "42");
+  EXPECT_EQ(prompter.Messages().size(), 2u);
 }
 
 // The timer slot that gives up shows no box: it says so, and its caller tells the

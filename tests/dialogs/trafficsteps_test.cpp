@@ -68,6 +68,40 @@ TEST(TrafficSteps, SilenceGetsFourSendsThenGivesUpAndIgnoresLateReplies) {
   EXPECT_TRUE(r.steps.Replies().empty());
 }
 
+// Given up, the steps name the command and tell a refusal from silence by the
+// answer to its last waited-for try.
+TEST(TrafficSteps, AGiveUpNamesTheCommandAndWhetherItWasRefused) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> answers;  // to each waited-for try of the second command: "?" or nothing
+    bool refused;
+  } cases[] = {
+      {"refused every time", {"?", "?", "?"}, true},
+      {"silent every time", {nullptr, nullptr, nullptr}, false},
+      {"silent, then refused", {nullptr, nullptr, "?"}, true},
+      {"refused, then silent", {"?", "?", nullptr}, false},
+  };
+  for (const auto& c : cases) {
+    TStepRun r;
+    r.steps.SetCommands({"ADR5", "ENU1", "CWT3000"}, {"ADR5", "ENU1", "CWT3000"});
+    r.steps.Start();
+    r.Until(3);
+    r.steps.ReplyReceived("0");
+    Outcome outcome = r.TickOnce();  // the first try of "ENU1"
+    for (const char* answer : c.answers) {
+      const std::size_t sends = r.sent.size();
+      if (answer) r.steps.ReplyReceived(answer);
+      while (outcome == Outcome::kRunning && r.sent.size() == sends) outcome = r.TickOnce();
+    }
+    EXPECT_EQ(outcome, Outcome::kGaveUp) << c.name;
+    EXPECT_EQ(r.sent.back().second, "ENU1") << c.name;
+    EXPECT_EQ(r.steps.FailedCommand(), "ENU1") << c.name;
+    EXPECT_EQ(r.steps.Refused(), c.refused) << c.name;
+    r.steps.Start();
+    EXPECT_EQ(r.steps.FailedCommand(), "") << c.name << ": a new run starts clean";
+  }
+}
+
 TEST(TrafficSteps, CancelStopsSendingAndCollecting) {
   TStepRun r;
   r.steps.SetCommands({"A", "B"}, {"A", "B"});

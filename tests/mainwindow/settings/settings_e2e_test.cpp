@@ -124,7 +124,9 @@ TEST_F(TSettingsViewerTest, TransfersAndPasscodesReuseTheDialogsMadeAtStartAndTh
   EXPECT_EQ(passcodeShown, std::vector<QString>(2, QString()));
 }
 
-TEST_F(TSettingsViewerTest, SilentIndicatorGetsFourSendsThenNotRespondingAndNoChangeOfState) {
+// The indicator is still told to save, however its answers go: the write's one
+// box is the transfer's, and the unsent change shows.
+TEST_F(TSettingsViewerTest, SilentIndicatorGetsFourSendsThenNotRespondingThenTheSave) {
   ConnectReadAndChangeTheUnits();
   ASSERT_FALSE(window->InSync());
   const int heldUnits = window->InstrumentData().Units;
@@ -136,11 +138,10 @@ TEST_F(TSettingsViewerTest, SilentIndicatorGetsFourSendsThenNotRespondingAndNoCh
   prompter.AnswerMessage(mrOk);  // the dialog gives up: one box for the whole write
   Control<QAction>(*window, "WriteSettings1").trigger();
 
-  // Nothing more goes to an indicator that has just not answered ("TDD1" stays
-  // unsent). The last send ends the dialog as it goes out, so it may still be on
-  // its way to the indicator.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return SentCommands().size() >= 4; }, kWaitMs));
-  EXPECT_EQ(SentCommands(), std::vector<std::string>(4, BaseQueries().front()));
+  std::vector<std::string> expected(4, BaseQueries().front());
+  expected.push_back("TDD1");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return SentCommands().size() >= expected.size(); }, kWaitMs));
+  EXPECT_EQ(SentCommands(), expected);
   EXPECT_EQ(prompter.Messages(), std::vector<QString>{"Instrument Not Responding"});
   EXPECT_FALSE(window->InSync());
   EXPECT_TRUE(StatusRed());

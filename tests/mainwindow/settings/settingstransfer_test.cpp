@@ -9,6 +9,7 @@
 
 #include "dialogs/trafficsteps.h"
 #include "mainwindow/settings/settingstransfer.h"
+#include "mainwindow/wire/replyhandlers.h"
 #include "protocol/database.h"
 #include "protocol/database840.h"
 #include "tests/support/scripted_prompter.h"
@@ -23,11 +24,32 @@ std::string StripLineEnd(std::string reply) {
   return reply;
 }
 
-// The main window's part, with the transfer dialog's step machine ticked at once
-// and the indicator fed directly.
+// The main window's part, with the transfer dialog's step machine ticked at once,
+// the real request engine under the queries (its clock ticked by the pump) and the
+// indicator fed directly.
 class TFakeHost : public TSettingsTransfer::THost {
  public:
-  explicit TFakeHost(sim::TSimIndicator& indicator) : sim_(indicator) {}
+  explicit TFakeHost(sim::TSimIndicator& indicator) : sim_(indicator) {
+    engine.LinkActive = [this] { return linkActive; };
+    engine.Send = [this](const std::string& command, bool, int) {
+      const std::string reply = StripLineEnd(sim_.Feed(command + ";"));
+      if (!reply.empty()) replies_.push_back(reply);
+      return ++entry_;
+    };
+    engine.ShowNotResponding = [] { Prompter().ShowMessage(QStringLiteral("Instrument Not Responding")); };
+    engine.ShowFailure = [](const std::string& message) {
+      Prompter().MessageDlg(QString::fromLatin1(message.c_str()), TMsgDlgType::mtError, mbOK);
+    };
+    engine.PumpOnce = [this] {
+      if (!replies_.empty()) {
+        const std::string reply = replies_.front();
+        replies_.pop_front();
+        engine.Dispatch(entry_, reply);
+        return;
+      }
+      engine.Tick();
+    };
+  }
 
   bool LinkActive() const override { return linkActive; }
   void SetTransferBusy(bool busy) override { transferBusy = busy; }
@@ -35,8 +57,9 @@ class TFakeHost : public TSettingsTransfer::THost {
   int PollMode() const override { return pollMode; }
   void SetPollMode(int mode) override { pollMode = mode; }
   void RestartPolling() override { ++pollRestarts; }
-  bool RunTraffic(const std::string& caption, const std::vector<std::string>& commands,
-                  const std::vector<std::string>& replySlots, std::vector<std::string>& replies) override {
+  TSettingsTransfer::TTrafficResult RunTraffic(const std::string& caption, const std::vector<std::string>& commands,
+                                               const std::vector<std::string>& replySlots,
+                                               std::vector<std::string>& replies) override {
     captions.push_back(caption);
     modesInTraffic.push_back(pollMode);
     if (throwInTraffic) throw std::runtime_error("link failure");
@@ -51,16 +74,17 @@ class TFakeHost : public TSettingsTransfer::THost {
       });
     }
     if (outcome == TTrafficSteps::TOutcome::kGaveUp) {
-      Prompter().ShowMessage("Instrument Not Responding");
-      return false;
+      if (steps.Refused()) return {TRequestOutcome::kRefused, steps.FailedCommand()};
+      // As the window does: the rest of the action knows it went unanswered.
+      engine.MarkUnanswered();
+      return {TRequestOutcome::kUnanswered, steps.FailedCommand()};
     }
     replies = steps.Replies();
-    return true;
+    return {};
   }
-  std::optional<int32_t> QueryInteger(const std::string& command, const std::string&) override {
-    const std::string reply = StripLineEnd(sim_.Feed(command + ";"));
-    if (reply.empty() || reply == "?") return std::nullopt;
-    return std::stoi(reply);
+  std::optional<int32_t> QueryInteger(const std::string& command, const std::string& prefix) override {
+    if (!engine.Request(command, false, kTimeoutTicks, IntegerReply, prefix)) return std::nullopt;
+    return engine.Context().replyValue;
   }
   bool QueryWfp() override {
     busyDuringWfp = transferBusy;
@@ -68,9 +92,10 @@ class TFakeHost : public TSettingsTransfer::THost {
     return !reply.empty() && reply != "?";
   }
   bool QuerySet(const std::string& command) override {
-    const std::string reply = StripLineEnd(sim_.Feed(command + ";"));
-    if (reply == "?") Prompter().ShowMessage("Invalid Setting");
-    return !reply.empty() && reply != "?";
+    return engine.Request(command, false, kTimeoutTicks, SetReply, {});
+  }
+  void SendClosing(const std::string& command) override {
+    engine.RequestUnheeded(command, false, kTimeoutTicks, SetReply);
   }
   std::optional<std::string> AskPasscode() override {
     ++passcodeAsks;
@@ -84,10 +109,15 @@ class TFakeHost : public TSettingsTransfer::THost {
   bool SettingsPagesShown() const override { return settingsVisible; }
   void SettingsLoaded() override { settingsVisible = true; }
   void SetInSync(bool value) override { inSync = value; }
-  void UpdateStatusLine() override { ++statusUpdates; }
+  void UpdateStatusLine() override {
+    ++statusUpdates;
+    shownInSync = inSync;
+  }
   void ClearClockEdited() override { clockEdited = false; }
   void SetBusyCursor(bool) override {}
 
+  static constexpr int kTimeoutTicks = 70;
+  TRequestEngine engine;
   bool linkActive = true;
   bool transferBusy = false;
   int pollMode = kDisplayMode;
@@ -102,12 +132,15 @@ class TFakeHost : public TSettingsTransfer::THost {
   bool settingsVisible = false;
   bool inSync = false;
   int statusUpdates = 0;
+  bool shownInSync = false;  // what the status line shows
   bool clockEdited = true;
   std::vector<std::string> captions;
   std::vector<int> modesInTraffic;
 
  private:
   sim::TSimIndicator& sim_;
+  std::deque<std::string> replies_;
+  std::uint64_t entry_ = 0;
 };
 
 class SettingsTransferTest : public ::testing::Test {
@@ -193,7 +226,9 @@ TEST_F(SettingsTransferTest, NoPasscodeAskedWhenTheIndicatorIsUnlocked) {
 }
 
 // Each way a write stops before anything is written: nothing reaches the indicator's
-// settings, the instrument model and the sync flag stay as they were.
+// settings, nothing is saved, the instrument model stays as it was, and the status
+// line shows the unsent change at once, though the pages were in sync when Write
+// was pressed. "PCD" alone, which would lock the indicator, never goes out.
 struct TStoppedWrite {
   const char* name;
   std::optional<std::string> passcode;  // what the user types, nothing = Cancel
@@ -205,20 +240,18 @@ void PrintTo(const TStoppedWrite& c, std::ostream* os) { *os << c.name; }
 
 class StoppedWriteTest : public SettingsTransferTest, public ::testing::WithParamInterface<TStoppedWrite> {};
 
-TEST_P(StoppedWriteTest, LeavesTheIndicatorAndTheSyncStateAlone) {
+TEST_P(StoppedWriteTest, LeavesTheIndicatorAloneAndShowsOutOfSync) {
   const TStoppedWrite& c = GetParam();
   sim_.SetPasscode("1234");
   ReadAll();
   const std::string before = sim_.Setting("ENU");
   working_.Units = instrument_.Units == 1 ? 2 : 1;
-  host_.inSync = false;
   host_.passcode = c.passcode;
   if (c.silentPasscodeQuery) {
     sim::TSimFaults silent;
     silent.silent = true;
     sim_.SetCommandFaults("PCD", silent);
   }
-  const int statusUpdates = host_.statusUpdates;
   for (std::size_t i = 0; i < c.messages.size(); ++i) prompter_.AnswerMessage(mrOk);
 
   transfer_.WriteSettings1Click();
@@ -227,9 +260,10 @@ TEST_P(StoppedWriteTest, LeavesTheIndicatorAndTheSyncStateAlone) {
   EXPECT_EQ(sim_.Saves(), 0);
   const std::vector<std::string> sent = sim_.Commands();
   EXPECT_EQ(std::count(sent.begin(), sent.end(), "TDD1"), 0);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "PCD"), 0);
   EXPECT_NE(instrument_.Units, working_.Units);
   EXPECT_FALSE(host_.inSync);
-  EXPECT_EQ(host_.statusUpdates, statusUpdates);
+  EXPECT_FALSE(host_.shownInSync);
   EXPECT_EQ(prompter_.Messages(), c.messages);
   ExpectFlagsRestored();
 }
@@ -237,14 +271,17 @@ TEST_P(StoppedWriteTest, LeavesTheIndicatorAndTheSyncStateAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoppedWriteTest,
     ::testing::Values(TStoppedWrite{"PasscodeCancelled", std::nullopt, false, {}},
+                      TStoppedWrite{"PasscodeEmpty", std::string(), false, {}},
                       TStoppedWrite{"PasscodeRefused", std::string("9999"), false, {"Invalid Setting"}},
-                      TStoppedWrite{"PasscodeQueryUnanswered", std::string("1234"), true, {}}),
+                      TStoppedWrite{"PasscodeQueryUnanswered", std::string("1234"), true,
+                                    {"Instrument Not Responding"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SettingsTransferTest, SilentIndicatorGivesUpTheBuildReadAndKeepsTheSyncState) {
+// A base read given up on says so once; the indicator is still told to save, and
+// the unsent change shows. A read given up on loads nothing and shows nothing known.
+TEST_F(SettingsTransferTest, SilentIndicatorGivesUpTheBuildReadSavesAndShowsOutOfSync) {
   ReadAll();
   working_.Units = instrument_.Units == 1 ? 2 : 1;
-  host_.inSync = false;
   sim::TSimFaults silent;
   silent.silent = true;
   sim_.SetFaults(silent);
@@ -252,31 +289,98 @@ TEST_F(SettingsTransferTest, SilentIndicatorGivesUpTheBuildReadAndKeepsTheSyncSt
 
   transfer_.WriteSettings1Click();
 
-  const std::vector<std::string> sent = sim_.Commands();
-  ASSERT_GE(sent.size(), 4u);
-  EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 4),
-            std::vector<std::string>(4, BaseQueries().front()));
-  EXPECT_EQ(sent.size(), 5u);  // the "TDD1" after it
+  std::vector<std::string> expected(4, BaseQueries().front());
+  expected.push_back("TDD1");
+  EXPECT_EQ(sim_.Commands(), expected);
   EXPECT_EQ(prompter_.Messages(), std::vector<QString>{"Instrument Not Responding"});
   EXPECT_FALSE(host_.inSync);
+  EXPECT_FALSE(host_.shownInSync);
   EXPECT_NE(instrument_.Units, working_.Units);
   ExpectFlagsRestored();
 }
 
-TEST_F(SettingsTransferTest, SilentIndicatorOnReadChangesNoModel) {
+TEST_F(SettingsTransferTest, SilentIndicatorOnReadChangesNoModelAndShowsOutOfSync) {
+  ReadAll();
   ASSERT_EQ(sim_.Feed("IDN\"Scale 4\";"), "0\r\n");
   sim::TSimFaults silent;
   silent.silent = true;
   sim_.SetFaults(silent);
   prompter_.AnswerMessage(mrOk);
+  const int shown = host_.pagesShown;
   transfer_.ReadSettings1Click();
   EXPECT_EQ(sim_.Commands().size(), 5u);  // the IDN set above, then four sends of the first query
   EXPECT_EQ(working_.InstrumentID, "");
+  EXPECT_EQ(prompter_.Messages(), std::vector<QString>{"Instrument Not Responding"});
   EXPECT_FALSE(host_.inSync);
-  EXPECT_FALSE(host_.settingsVisible);
-  EXPECT_EQ(host_.pagesShown, 0) << "the pages keep what they show, typing included";
+  EXPECT_FALSE(host_.shownInSync);
+  EXPECT_EQ(host_.pagesShown, shown) << "the pages keep what they show, typing included";
   ExpectFlagsRestored();
 }
+
+// A Cancel of the technician's own learns nothing and loses nothing.
+TEST_F(SettingsTransferTest, AReadCancelledKeepsTheSyncState) {
+  ReadAll();
+  struct TCancellingHost : TFakeHost {
+    using TFakeHost::TFakeHost;
+    TSettingsTransfer::TTrafficResult RunTraffic(const std::string&, const std::vector<std::string>&,
+                                                 const std::vector<std::string>&, std::vector<std::string>&) override {
+      return {TRequestOutcome::kNotSent, {}};
+    }
+  } host{sim_};
+  host.inSync = true;
+  TSettingsTransfer transfer{host, working_, instrument_};
+  transfer.ReadSettings1Click();
+  EXPECT_TRUE(host.inSync);
+  EXPECT_TRUE(prompter_.Messages().empty());
+}
+
+// A line or query the indicator keeps refusing is named, with what was left undone.
+struct TRefusal {
+  const char* name;
+  bool write;          // else a read
+  const char* refused; // mnemonic the indicator refuses
+  QString message;
+};
+
+void PrintTo(const TRefusal& c, std::ostream* os) { *os << c.name; }
+
+class RefusalTest : public SettingsTransferTest, public ::testing::WithParamInterface<TRefusal> {};
+
+TEST_P(RefusalTest, NamesTheLineAndLeavesOutOfSync) {
+  const TRefusal& c = GetParam();
+  ReadAll();
+  working_.Jitter = instrument_.Jitter == 1 ? 2 : 1;
+  working_.Average = instrument_.Average == 1 ? 2 : 1;
+  sim::TSimFaults refuse;
+  refuse.rejectAll = true;
+  sim_.SetCommandFaults(c.refused, refuse);
+  prompter_.AnswerMessage(mrOk);
+
+  if (c.write)
+    transfer_.WriteSettings1Click();
+  else
+    transfer_.ReadSettings1Click();
+
+  const QString line = QString::fromStdString("ASF" + std::to_string(working_.Average) + "," +
+                                              std::to_string(working_.Jitter));
+  EXPECT_EQ(prompter_.Messages(), std::vector<QString>{QString(c.message).replace("$", line)});
+  EXPECT_FALSE(host_.inSync);
+  EXPECT_FALSE(host_.shownInSync);
+  const std::vector<std::string> sent = sim_.Commands();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "TDD1"), c.write ? 1 : 0);
+  ExpectFlagsRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusalTest,
+    ::testing::Values(
+        TRefusal{"ReadQuery", false, "ENU", "The indicator refused \"ENU?\" (Units); no settings were read."},
+        TRefusal{"IndexedQuery", false, "IAD", "The indicator refused \"IAD?1\" (Range 1); no settings were read."},
+        TRefusal{"BuildReadQuery", true, "IDN",
+                 "The indicator refused \"IDN?\" (Instrument ID); no settings were written."},
+        TRefusal{"WrittenLine", true, "ASF",
+                 "The indicator refused \"$\" (Averaging); the settings after it were not written."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTransferTest, NothingToWriteSkipsTheBuildReadButSyncsAndSaves) {
   ReadAll();
@@ -428,6 +532,68 @@ INSTANTIATE_TEST_SUITE_P(
                       TW840Write{"NothingChanged", false, false, false, {"TDD1", "TDD1"}, false, true},
                       TW840Write{"ChangesTheIndicatorHolds", true, true, false, {"TDD1", "TDD1"}, true, true},
                       TW840Write{"ASilentIndicator", true, false, true, {"TDD1", "TDD1"}, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The closing lock and saves go out after the written lines whatever their own
+// answers are, and a write whose lines were all taken ends in sync with no box.
+struct TClosing {
+  const char* name;
+  sim::Model model;
+  const char* fault;  // the mnemonic whose commands go unanswered or are refused
+  bool silent;        // else refused
+  std::vector<std::string> ending;  // what follows the base read; "$" is the written line
+};
+
+void PrintTo(const TClosing& c, std::ostream* os) { *os << c.name; }
+
+class ClosingTest : public ::testing::TestWithParam<TClosing> {
+ protected:
+  static std::unique_ptr<TSettingsModel> Model(sim::Model model) {
+    if (model == sim::Model::W830) return std::make_unique<w830::Tdata7400>();
+    return std::make_unique<w840::Tdata7400>();
+  }
+  sim::TSimIndicator sim_{GetParam().model, 1};
+  TFakeHost host_{sim_};
+  std::unique_ptr<TSettingsModel> working_ = Model(GetParam().model);
+  std::unique_ptr<TSettingsModel> instrument_ = Model(GetParam().model);
+  TSettingsTransfer transfer_{host_, *working_, *instrument_, GetParam().model == sim::Model::W840};
+  TScriptedPrompter prompter_;
+};
+
+TEST_P(ClosingTest, GoOutAfterTheWrittenLinesAndShowNoBox) {
+  const TClosing& c = GetParam();
+  transfer_.ReadSettings1Click();
+  ASSERT_TRUE(host_.inSync);
+  working_->Jitter = instrument_->Jitter == 1 ? 2 : 1;
+  const std::string line = "ASF" + std::to_string(working_->Average) + "," + std::to_string(working_->Jitter);
+  sim::TSimFaults fault;
+  fault.silent = c.silent;
+  fault.rejectAll = !c.silent;
+  sim_.SetCommandFaults(c.fault, fault);
+  sim_.ClearLog();
+
+  transfer_.WriteSettings1Click();
+
+  std::vector<std::string> expected, prefixes;
+  working_->BuildQueries(false, expected, prefixes);
+  for (const std::string& command : c.ending) expected.push_back(command == "$" ? line : command);
+  EXPECT_EQ(sim_.Commands(), expected);
+  EXPECT_EQ(sim_.Setting("ASF"), line);
+  EXPECT_EQ(instrument_->Jitter, working_->Jitter);
+  EXPECT_TRUE(host_.inSync);
+  EXPECT_TRUE(host_.shownInSync);
+  EXPECT_TRUE(prompter_.Messages().empty());
+  EXPECT_FALSE(host_.transferBusy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClosingTest,
+    ::testing::Values(TClosing{"W830LockUnanswered", sim::Model::W830, "PCD", true, {"$", "PCD", "TDD1"}},
+                      TClosing{"W830LockRefused", sim::Model::W830, "PCD", false, {"$", "PCD", "TDD1"}},
+                      TClosing{"W830SaveUnanswered", sim::Model::W830, "TDD", true, {"$", "PCD", "TDD1"}},
+                      TClosing{"W840SaveUnanswered", sim::Model::W840, "TDD", true, {"$", "TDD1", "PCD", "TDD1"}},
+                      TClosing{"W840LockUnanswered", sim::Model::W840, "PCD", true, {"$", "TDD1", "PCD", "TDD1"}},
+                      TClosing{"W840SaveRefused", sim::Model::W840, "TDD", false, {"$", "TDD1", "PCD", "TDD1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

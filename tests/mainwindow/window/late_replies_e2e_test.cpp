@@ -13,6 +13,7 @@
 #include "dialogs/option.h"
 #include "mainwindow/logging/logsession.h"
 #include "mainwindow/settings/settingspagescore.h"
+#include "mainwindow/window/statuspanel.h"
 #include "platform/chart/chartmodel.h"
 #include "platform/inifile.h"
 #include "tests/mainwindow/fixture/calibration_fixture.h"
@@ -114,10 +115,14 @@ INSTANTIATE_TEST_SUITE_P(Delays, TSlowLinkTest,
                          });
 
 // A set command the indicator refuses, late: the refusal belongs to that line,
-// which is never recorded as written.
+// which is never recorded as written, and the message names it. The pages were in
+// sync when Write was clicked; the status line shows the unsent change at once.
+// The closing save still goes out, and its refusal shows no second box.
 TEST_P(TLateRepliesTest, AWriteWhoseLineIsRefusedLateEndsWithAMessageAndOutOfSync) {
-  ConnectReadAndChangeTheUnits();
-  ASSERT_FALSE(window->InSync());
+  Connect();
+  ReadSettings();
+  TypeOnSettingsPage("EdtID", QStringLiteral("Refused"));
+  ASSERT_TRUE(window->InSync());
   const std::vector<std::string> held = [&] {
     std::vector<std::string> lines;
     window->InstrumentData().BuildSetCommands(lines);
@@ -127,11 +132,23 @@ TEST_P(TLateRepliesTest, AWriteWhoseLineIsRefusedLateEndsWithAMessageAndOutOfSyn
   refused.rejectSets = true;
   refused.delayMs = 550;
   indicator.SetFaults(refused);
-  AnswerTrafficStepped();
+  indicator.ClearLog();
+  // Each late answer comes well within the dialog's own wait.
+  for (int dialog = 0; dialog < 2; ++dialog) {
+    prompter.AnswerDialog([](QDialog& traffic) {
+      traffic.show();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !traffic.isVisible(); }, 300000));
+      return traffic.result();
+    });
+  }
   prompter.AnswerMessage(mrOk);
   Control<QAction>(*window, "WriteSettings1").trigger();
-  EXPECT_EQ(prompter.Messages(), std::vector<QString>{"Instrument Not Responding"});
+  EXPECT_EQ(prompter.Messages(),
+            std::vector<QString>{QStringLiteral("The indicator refused \"IDN\"Refused\"\" (Instrument ID); the "
+                                                "settings after it were not written.")});
   EXPECT_FALSE(window->InSync());
+  EXPECT_TRUE(Control<TStatusLinePanel>(*window, "StatusPanel2").DrawnRed());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return WireHas("TDD1"); }, kWaitMs));
   std::vector<std::string> after;
   window->InstrumentData().BuildSetCommands(after);
   EXPECT_EQ(after, held);
@@ -305,10 +322,13 @@ TEST_P(TLateRepliesTest, AStoppedIndicatorCostsOneBoxPerActionAndSilenceWhileItI
        }},
       {"read",
        [&] {
+         // Shown before the read: a read that failed leaves the settings out of
+         // sync, and the page would then ask to send them.
+         ShowPage("TSCal");
          AnswerTrafficStepped();
          prompter.AnswerMessage(mrOk);
          Control<QAction>(*window, "ReadSettings1").trigger();
-         ShowPage("TSCal");  // asks the indicator nothing
+         EXPECT_FALSE(window->InSync());
        }},
       {"zero",
        [&] {

@@ -140,6 +140,39 @@ TEST(TRequestEngine, AnUnansweredRequestShowsOneBoxAndSilencesTheRestOfTheAction
   EXPECT_TRUE(link.engine.Request("COF11;", false, 70, SetReply, ""));
 }
 
+// A closing command (a lock, a save, a stream's stop) goes out even after the
+// action went unanswered, waits for the replies owed before it, and whatever comes
+// back shows no box and leaves the action as it was.
+TEST(TRequestEngine, AnUnheededRequestAlwaysGoesOutAndShowsNoBox) {
+  struct Case {
+    const char* name;
+    bool quietBefore;  // an earlier request of the action went unanswered
+    std::vector<std::string> replies;
+    TRequestOutcome outcome;
+  } cases[] = {
+      {"acknowledged after a silence", true, {"0"}, TRequestOutcome::kAccepted},
+      {"late after a silence", true, {}, TRequestOutcome::kUnanswered},
+      {"refused", false, {"?"}, TRequestOutcome::kRefused},
+      {"unanswered", false, {}, TRequestOutcome::kUnanswered},
+  };
+  for (const auto& c : cases) {
+    TScriptedLink link;
+    if (c.quietBefore) link.engine.MarkUnanswered();
+    link.linkClear = false;  // a late reply is still owed
+    link.duringPump = [&] {
+      if (link.ticks == 20) link.linkClear = true;
+    };
+    link.replies.assign(c.replies.begin(), c.replies.end());
+    link.engine.RequestUnheeded("TDD1", false, 30, SetReply);
+    EXPECT_EQ(link.sent, std::vector<std::string>{"TDD1"}) << c.name;
+    EXPECT_GE(link.ticks, 20) << c.name << ": sent before the owed reply was in";
+    EXPECT_EQ(link.engine.LastOutcome(), c.outcome) << c.name;
+    EXPECT_TRUE(link.failures.empty()) << c.name;
+    EXPECT_EQ(link.notResponding, 0) << c.name;
+    EXPECT_EQ(link.engine.Unanswered(), c.quietBefore) << c.name;
+  }
+}
+
 TEST(TRequestEngine, ModelHandlersWriteTheWorkingSettings) {
   w830::Tdata7400 model;
   int refreshed = 0;
