@@ -89,5 +89,5 @@ std::string InUseText(const std::string& device, const std::string& lockFolder) 
 void CheckOpenResult(int code, const std::string& device, const std::string& lockFolder) {
   if (code == SerErr::AccessDenied) throw EInOutError(AccessDeniedText(device), -code);
   if (code == SerErr::AlreadyOpen) throw EAlreadyOpen(code, InUseText(device, lockFolder));
-  CheckException(code);
+  CheckException(code, device);
 }

@@ -15,5 +15,5 @@ std::string InUseText(const std::string& device, const std::string& lockFolder =
 
 // Raises the exception of an open that failed with code: for access denied and
 // for a device in use with the texts above, for every other code as the driver's
-// table says. Returns for a code of 0 or above.
+// table says, naming the device. Returns for a code of 0 or above.
 void CheckOpenResult(int code, const std::string& device, const std::string& lockFolder = kUucpLockFolder);
