@@ -10,7 +10,8 @@
 // in it, and whether this login began before it joined.
 std::string AccessDeniedText(const std::string& device);
 // For a device in use: the process that has it open or locked, where the system
-// tells it.
+// tells it; with none to tell, an exclusive mode is one left by a program that
+// ended.
 std::string InUseText(const std::string& device, const std::string& lockFolder = kUucpLockFolder);
 
 // Raises the exception of an open that failed with code: for access denied and

@@ -1,6 +1,6 @@
 // Another holder of a serial device, as a technician meets one: a program that has
 // it open with a plain open, a serial tool's lock file, a holder that made it
-// exclusive, and an account that may not open it at all.
+// exclusive, one that ended and left it so, and an account that may not open it at all.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <grp.h>
@@ -146,6 +146,26 @@ TEST_F(HeldPort, AHolderThatMadeThePortExclusiveKeepsIt) {
   EXPECT_TRUE(IsPortAvailable(pty.SlavePath()));
   EXPECT_EQ(device.Open(pty.SlavePath()), SerErr::AlreadyOpen);
   EXPECT_TRUE(Exclusive(pty.SlavePath()));
+}
+
+// A pseudo-terminal keeps the exclusive mode of a program that ended while its far
+// end lives on. The super-user clears it and opens; another account is told what
+// happened and what mends it.
+TEST_F(HeldPort, AnExclusiveModeLeftByAProgramThatEndedIsClearedByTheSuperUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the super-user to pass the mode";
+  HoldTty(pty.SlavePath(), true)->Kill();
+  ASSERT_TRUE(Exclusive(pty.SlavePath()));
+  ASSERT_EQ(::chmod(pty.SlavePath().c_str(), 0666), 0);
+  const TRunResult other = RunProgram("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", SERIAL_OPEN_PROBE, pty.SlavePath()});
+  EXPECT_EQ(other.output, InUse(" was left locked by a program that ended. To free it, restart the program at its "
+                                "far end (for a pseudo-terminal) or unplug the adapter and plug it in again.\n"));
+  EXPECT_TRUE(Exclusive(pty.SlavePath()));
+
+  ASSERT_EQ(device.Open(pty.SlavePath()), SerErr::Ok);
+  device.Close();
+  EXPECT_FALSE(Exclusive(pty.SlavePath()));
+  EXPECT_EQ(RunProgram("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", SERIAL_OPEN_PROBE, pty.SlavePath()}).output,
+            "opened\n");
 }
 
 // Each account runs the open as the technician would, through setpriv as "nobody"
