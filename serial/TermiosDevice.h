@@ -4,9 +4,9 @@
 // another process has open, that a serial tool has locked (flock, or a lock file
 // in the lock folder) or that another holder made exclusive is refused without
 // being touched; an exclusive mode with no holder left is cleared where the
-// process may pass it; an opened one is locked both ways for as long as it is open. A device whose
-// driver counts line errors (a UART) also marks the bytes received with an error
-// in its input, so that each error is seen where it happened.
+// process may pass it; an opened device is locked both ways for as long as it is
+// open. A device whose driver counts line errors (a UART) also marks the bytes
+// received with an error in its input, so that each error is seen where it happened.
 #include <pthread.h>
 
 #include <atomic>
