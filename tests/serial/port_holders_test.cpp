@@ -148,24 +148,34 @@ TEST_F(HeldPort, AHolderThatMadeThePortExclusiveKeepsIt) {
   EXPECT_TRUE(Exclusive(pty.SlavePath()));
 }
 
+// The probe's answer for an ordinary account: the test's own, or "nobody" when
+// the test runs as the super-user, who would pass the mode.
+std::string OrdinaryOpen(const std::string& device) {
+  if (::geteuid() != 0) return RunProgram(SERIAL_OPEN_PROBE, {device}).output;
+  EXPECT_EQ(::chmod(device.c_str(), 0666), 0);
+  return RunProgram("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", SERIAL_OPEN_PROBE, device}).output;
+}
+
 // A pseudo-terminal keeps the exclusive mode of a program that ended while its far
-// end lives on. The super-user clears it and opens; another account is told what
-// happened and what mends it.
+// end lives on: an ordinary account is told what happened and what frees the port.
+TEST_F(HeldPort, AnAccountToldOfAnExclusiveModeLeftByAProgramThatEndedLearnsWhatFreesThePort) {
+  HoldTty(pty.SlavePath(), true)->Kill();
+  ASSERT_TRUE(Exclusive(pty.SlavePath()));
+  EXPECT_EQ(OrdinaryOpen(pty.SlavePath()),
+            InUse(" was left locked by a program that ended. To free it, restart the program at its far end "
+                  "(for a pseudo-terminal) or unplug the adapter and plug it in again.\n"));
+  EXPECT_TRUE(Exclusive(pty.SlavePath()));
+}
+
+// The super-user clears such a mode and opens; the port is then free for everyone.
 TEST_F(HeldPort, AnExclusiveModeLeftByAProgramThatEndedIsClearedByTheSuperUser) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs the super-user to pass the mode";
   HoldTty(pty.SlavePath(), true)->Kill();
   ASSERT_TRUE(Exclusive(pty.SlavePath()));
-  ASSERT_EQ(::chmod(pty.SlavePath().c_str(), 0666), 0);
-  const TRunResult other = RunProgram("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", SERIAL_OPEN_PROBE, pty.SlavePath()});
-  EXPECT_EQ(other.output, InUse(" was left locked by a program that ended. To free it, restart the program at its "
-                                "far end (for a pseudo-terminal) or unplug the adapter and plug it in again.\n"));
-  EXPECT_TRUE(Exclusive(pty.SlavePath()));
-
   ASSERT_EQ(device.Open(pty.SlavePath()), SerErr::Ok);
   device.Close();
   EXPECT_FALSE(Exclusive(pty.SlavePath()));
-  EXPECT_EQ(RunProgram("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", SERIAL_OPEN_PROBE, pty.SlavePath()}).output,
-            "opened\n");
+  EXPECT_EQ(OrdinaryOpen(pty.SlavePath()), "opened\n");
 }
 
 // Each account runs the open as the technician would, through setpriv as "nobody"
