@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "dialogs/custombaud.h"
+#include "link/IOIfaceSerial.h"
 #include "platform/prompter.h"
 #include "serial/ComSet.h"
 #include "ui_comdialog.h"
@@ -76,6 +77,9 @@ TFrmComDialog::TFrmComDialog(TViewerModel model, QWidget* parent)
   ui_->CBAddress->addItem(QStringLiteral("Any"));
   for (int address = 1; address <= kMaxAddress; ++address) ui_->CBAddress->addItem(QString::number(address));
 
+  // A port name is taken as typed: completing "ttyUSB1" into a listed "ttyUSB10"
+  // would connect to another device. The list still offers its entries.
+  ui_->CBSerialPort->setCompleter(nullptr);
   FillSerialPorts();
   WatchSerialPorts();
   connect(ui_->CBSerialPort, &QComboBox::editTextChanged, this, [this] { ShowPortPresence(); });
@@ -162,7 +166,7 @@ void TFrmComDialog::WatchSerialPorts() {
 
 void TFrmComDialog::ShowPortPresence() {
   const QString port = GetSerialPort();
-  ui_->lblPortMissing->setVisible(!port.isEmpty() && !IsPortPresent(port.toLocal8Bit().toStdString()));
+  ui_->lblPortMissing->setVisible(!port.isEmpty() && !IsPortPresent(SerialDeviceOf(port)));
 }
 
 int TFrmComDialog::GetBaudRate() const {
@@ -291,7 +295,7 @@ TLinkSettings TFrmComDialog::LinkSettings() const {
 }
 
 void TFrmComDialog::done(int result) {
-  if (result == QDialog::Accepted && IsTcp() && !CheckTcpPort()) return;
+  if (result == QDialog::Accepted && (IsTcp() ? !CheckTcpPort() : !CheckSerialPort())) return;
   QDialog::done(result);
 }
 
@@ -314,6 +318,14 @@ bool TFrmComDialog::CheckTcpPort() {
     Prompter().MessageDlg(QString::fromStdString(error.what()), TMsgDlgType::mtError, mbOK);
     return false;
   }
+}
+
+bool TFrmComDialog::CheckSerialPort() {
+  if (!GetSerialPort().isEmpty()) return true;
+  Prompter().MessageDlg(QStringLiteral("Enter the serial port: choose one from the list or type its device path."),
+                        TMsgDlgType::mtError, mbOK);
+  ui_->CBSerialPort->setFocus();
+  return false;
 }
 
 void TFrmComDialog::RGConnectionClick() { ShowConnectionGroups(IsTcp()); }

@@ -25,7 +25,7 @@ class TFrmComDialog : public QDialog {
 
   bool IsTcp() const;
   void SetTcp(bool tcp);
-  // The device path picked or typed.
+  // The port picked or typed, as typed (a bare name stands for that name in /dev).
   QString GetSerialPort() const;
   // Shows the port; a stored "COMn" means /dev/ttyS{n-1}. A port the list lacks
   // stays as the box's text, and one that is not on this computer is marked missing.
@@ -73,6 +73,8 @@ class TFrmComDialog : public QDialog {
   void ShowConnectionGroups(bool tcp);
   // False, after the error box, when the TCP port text is not a valid port.
   bool CheckTcpPort();
+  // False, after the error box and with focus back in the box, when no port is given.
+  bool CheckSerialPort();
 
   std::unique_ptr<Ui::TFrmComDialog> ui_;
   TViewerModel model_;

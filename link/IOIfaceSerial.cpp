@@ -14,12 +14,16 @@ std::string SerialDeviceOf(const QString& name) {
     const int number = ok ? 1 : digits.toInt(&ok);
     if (ok && number >= 0) return ComPortDeviceName(number == 0 ? 1 : number);
   }
+  // A name without a folder is a device's name, never a file in the working folder.
+  if (!name.isEmpty() && !name.contains(QLatin1Char('/'))) return "/dev/" + name.toLocal8Bit().toStdString();
   return name.toLocal8Bit().toStdString();
 }
 
 TIOIfaceSerial::TIOIfaceSerial(TViewerModel model) : model_(model), port_(std::make_unique<TSerComPort>()) {
   // A link that lost its device must not open it again behind the window's back.
   port_->SetAutoOpen(false);
+  // The connection dialog names the port; a form that asks again is never shown.
+  port_->SetPromptForPort(false);
   port_->SetOnTriggerAvail([this](TSerComPort* port, int count) { TriggerAvail(port, count); });
   port_->OnPortClose = [this](TSerComPort*) { PortClosed(); };
 }

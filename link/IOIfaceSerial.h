@@ -23,7 +23,7 @@ class TIOIfaceSerial final : public TIOIface {
   // The device path.
   QString GetDescription() const override;
 
-  // A device path, or "COMn" for /dev/ttyS{n-1}.
+  // A device path, a name in /dev, or "COMn" for /dev/ttyS{n-1}.
   void SetComPort(const QString& name);
   void SetBaud(int baud) { port_->SetBaud(baud); }
   void SetDataBits(int bits) { port_->SetDataBits(bits); }
@@ -45,5 +45,6 @@ class TIOIfaceSerial final : public TIOIface {
 };
 
 // The device a stored port name stands for: "COMn" (n from 1) is /dev/ttyS{n-1},
-// "COM" alone is COM1; any other name is taken as a path.
+// "COM" alone is COM1; a name without a '/' is that name in /dev; any other name
+// is taken as a path.
 std::string SerialDeviceOf(const QString& name);

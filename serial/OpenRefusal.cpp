@@ -1,11 +1,13 @@
 #include "serial/OpenRefusal.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "serial/SerErrorCodes.h"
@@ -48,6 +50,16 @@ bool ProcessHasGroup(gid_t gid) {
   return n > 0 && std::find(groups.begin(), groups.begin() + n, gid) != groups.begin() + n;
 }
 
+// A terminal device made exclusive refuses every open but the super-user's.
+bool RefusesAsExclusive(const std::string& device) {
+  const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    return false;
+  }
+  return errno == EBUSY;
+}
+
 std::string Named(const TPortHolder& holder) {
   const std::string process = "process " + std::to_string(holder.pid);
   return holder.name.empty() ? process : holder.name + " (" + process + ")";
@@ -83,11 +95,14 @@ std::string InUseText(const std::string& device, const std::string& lockFolder) 
   if (const auto holder = FindLockOwner(device, lockFolder))
     return prefix + " is locked by " + Named(*holder) + " (" + UucpLockPath(device, lockFolder) + ").";
   if (const auto holder = FindFlockHolder(device)) return prefix + " is locked by " + Named(*holder) + ".";
+  if (RefusesAsExclusive(device))
+    return prefix + " was left locked by a program that ended. To free it, restart the program at its far end "
+                    "(for a pseudo-terminal) or unplug the adapter and plug it in again.";
   return prefix + " is in use by another program.";
 }
 
 void CheckOpenResult(int code, const std::string& device, const std::string& lockFolder) {
   if (code == SerErr::AccessDenied) throw EInOutError(AccessDeniedText(device), -code);
   if (code == SerErr::AlreadyOpen) throw EAlreadyOpen(code, InUseText(device, lockFolder));
-  CheckException(code);
+  CheckException(code, device);
 }

@@ -10,10 +10,11 @@
 // in it, and whether this login began before it joined.
 std::string AccessDeniedText(const std::string& device);
 // For a device in use: the process that has it open or locked, where the system
-// tells it.
+// tells it; with none to tell, an exclusive mode is one left by a program that
+// ended.
 std::string InUseText(const std::string& device, const std::string& lockFolder = kUucpLockFolder);
 
 // Raises the exception of an open that failed with code: for access denied and
 // for a device in use with the texts above, for every other code as the driver's
-// table says. Returns for a code of 0 or above.
+// table says, naming the device. Returns for a code of 0 or above.
 void CheckOpenResult(int code, const std::string& device, const std::string& lockFolder = kUucpLockFolder);

@@ -177,19 +177,35 @@ ESerException::ESerException(const std::string& text) : std::runtime_error(text)
 
 ESerException::ESerException(int code, const std::string& text) : std::runtime_error(text), errorCode_(code) {}
 
-int CheckException(int code) {
-  if (code >= 0) return code;
+namespace {
+
+// Raises code's exception, its message passed through told.
+template <typename Told>
+[[noreturn]] void Raise(int code, Told told) {
   switch (code) {
 #define X_CODE(C, N) \
   case N:            \
-    throw C(N);
+    throw C(N, told(ErrorMessageText(N)));
     SER_EXCEPTION_CODES
 #undef X_CODE
     default:
       break;
   }
-  if (code == SerErr::OutOfMemory) throw EOutOfMemory();
-  if (SerErr::IsSystemError(code)) throw EInOutError(ErrorMessageText(code), SerErr::SystemErrorNumber(code));
-  if (code <= -2 && code >= -162) throw EInOutError(ErrorMessageText(-code), -code);
-  throw ESerException(std::string("Serial port exception"));
+  if (code == SerErr::OutOfMemory) throw EOutOfMemory(told(EOutOfMemory().what()));
+  if (SerErr::IsSystemError(code))
+    throw EInOutError(told(ErrorMessageText(code)), SerErr::SystemErrorNumber(code));
+  if (code <= -2 && code >= -162) throw EInOutError(told(ErrorMessageText(-code)), -code);
+  throw ESerException(told(std::string("Serial port exception")));
+}
+
+}  // namespace
+
+int CheckException(int code) {
+  if (code >= 0) return code;
+  Raise(code, [](const std::string& message) { return message; });
+}
+
+int CheckException(int code, const std::string& device) {
+  if (code >= 0) return code;
+  Raise(code, [&device](const std::string& message) { return message + ": " + device; });
 }

@@ -33,6 +33,7 @@ class EInOutError : public std::runtime_error {
 class EOutOfMemory : public std::runtime_error {
  public:
   EOutOfMemory() : std::runtime_error("Out of memory") {}
+  explicit EOutOfMemory(const std::string& text) : std::runtime_error(text) {}
 };
 
 // Each group of codes has its class, and most codes a leaf class of their own.
@@ -232,3 +233,6 @@ std::string CleanMessage(std::string text);
 // Returns a code of 0 or above unchanged; raises for a negative one. A system
 // error raises EInOutError with the system's number and text.
 int CheckException(int code);
+// As CheckException, with the device the code is about after the message
+// ("ie_BadId - Specified comport doesn't exist: /dev/ttyUSB1").
+int CheckException(int code, const std::string& device);

@@ -126,14 +126,19 @@ int TTermiosDevice::Open(const std::string& name) {
 
 // Every test here only looks, so a port held by someone else keeps its lock and
 // its exclusive mode. The super-user passes another holder's exclusive mode, so
-// that mode is read rather than relied on.
+// that mode is read rather than relied on. An exclusive mode that no process
+// holds was left behind by one that ended (a pseudo-terminal keeps it while its
+// far end lives); only a process that passes it gets here, and it clears it.
 int TTermiosDevice::RefuseHeld(int fd, const std::string& name) {
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return Failed(OpenErrorCode(errno));
+  if (FindOpenHolder(name)) {
+    lastError_ = EBUSY;
+    return SerErr::AlreadyOpen;
+  }
   int exclusive = 0;
-  const bool held = (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) || FindOpenHolder(name);
-  if (!held) return SerErr::Ok;
-  lastError_ = EBUSY;
-  return SerErr::AlreadyOpen;
+  if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0 && ::ioctl(fd, TIOCNXCL) != 0)
+    return Failed(OpenErrorCode(errno));
+  return SerErr::Ok;
 }
 
 void TTermiosDevice::Close() {

@@ -3,9 +3,10 @@
 // waited on with poll beside an eventfd that stops every wait. A device that
 // another process has open, that a serial tool has locked (flock, or a lock file
 // in the lock folder) or that another holder made exclusive is refused without
-// being touched; an opened one is locked both ways for as long as it is open. A device whose
-// driver counts line errors (a UART) also marks the bytes received with an error
-// in its input, so that each error is seen where it happened.
+// being touched; an exclusive mode with no holder left is cleared where the
+// process may pass it; an opened device is locked both ways for as long as it is
+// open. A device whose driver counts line errors (a UART) also marks the bytes
+// received with an error in its input, so that each error is seen where it happened.
 #include <pthread.h>
 
 #include <atomic>
@@ -56,7 +57,8 @@ class TTermiosDevice final : public TSerDevice {
   int WaitModemInterrupt();
   int PollModemLines();
 
-  // SerErr::AlreadyOpen when another holder has the device open or locked.
+  // SerErr::AlreadyOpen when another holder has the device open or locked; clears
+  // an exclusive mode that no holder keeps.
   int RefuseHeld(int fd, const std::string& name);
 
   std::string lockFolder_;

@@ -289,6 +289,71 @@ TEST(TFrmComDialog, AnyDevicePathCanBeTypedAndTheAdaptersAreListedByTheirStableN
   EXPECT_EQ(s.store->GetSerialPort(), typed);
 }
 
+// The box completes nothing: a name typed short of a listed one is another device.
+TEST(TFrmComDialog, ThePortIsTakenAsTypedWhenALongerNameIsListed) {
+  FakePorts ports;
+  ports.places.dev = "/dev";  // the list names the system's nodes; none is made there
+  fs::create_directories(ports.Base() / "sys" / "ttyUSB10" / "device");
+  struct Case {
+    const char* typed;
+    const char* stored;
+    const char* opened;
+  } cases[] = {
+      {"/dev/tty", "/dev/tty", "/dev/tty"},
+      {"/dev/ttyUSB1", "/dev/ttyUSB1", "/dev/ttyUSB1"},
+      {"ttyUSB1", "ttyUSB1", "/dev/ttyUSB1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TStore s("ConnectionType=0\r\n");
+    TScriptedPrompter prompter;
+    prompter.AnswerDialog([&](QDialog& dialog) {
+      dialog.show();
+      // A box completes typed text only in the active window, as the technician's is.
+      dialog.activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+      EXPECT_EQ(Items(*dialog.findChild<QComboBox*>("CBSerialPort")), QStringList{"/dev/ttyUSB10"});
+      TypePort(dynamic_cast<TFrmComDialog&>(dialog), QString::fromLatin1(c.typed));
+      QTest::mouseClick(dialog.findChild<QPushButton*>("BtnOk"), Qt::LeftButton);
+      return dialog.result();
+    });
+    int address = 3;
+    auto link = ConfigureIOInterface(*s.store, address);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(s.store->GetSerialPort(), QString::fromLatin1(c.stored));
+    EXPECT_EQ(link->GetDescription(), QString::fromLatin1(c.opened));
+    EXPECT_TRUE(prompter.Messages().empty());
+  }
+}
+
+TEST(TFrmComDialog, OkRefusesAnEmptyPortAndKeepsTheDialogOpenInTheBox) {
+  const QString told = QStringLiteral("Enter the serial port: choose one from the list or type its device path.");
+  for (const char* typed : {"", "   "}) {
+    SCOPED_TRACE(typed);
+    TStore s("ConnectionType=0\r\nSerialPort=/dev/ttyS3\r\n");
+    TScriptedPrompter prompter;
+    prompter.AnswerDialog([&](QDialog& dialog) {
+      dialog.show();
+      auto& com = dynamic_cast<TFrmComDialog&>(dialog);
+      QLineEdit& edit = *dialog.findChild<QComboBox*>("CBSerialPort")->lineEdit();
+      TypePort(com, QString::fromLatin1(typed));
+      if (edit.hasSelectedText()) QTest::keyClick(&edit, Qt::Key_Backspace);
+      prompter.AnswerMessage(mrOk);
+      QTest::mouseClick(dialog.findChild<QPushButton*>("BtnOk"), Qt::LeftButton);
+      EXPECT_TRUE(dialog.isVisible());
+      EXPECT_EQ(prompter.Messages(), std::vector<QString>{told});
+      EXPECT_EQ(dialog.focusWidget(), dialog.findChild<QComboBox*>("CBSerialPort"));
+      QTest::keyClicks(&edit, QStringLiteral("ttyS1"));
+      QTest::mouseClick(dialog.findChild<QPushButton*>("BtnOk"), Qt::LeftButton);
+      return dialog.result();
+    });
+    int address = 3;
+    auto link = ConfigureIOInterface(*s.store, address);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(s.store->GetSerialPort(), QString::fromLatin1(typed).trimmed() + "ttyS1");
+  }
+}
+
 TEST(TFrmComDialog, WithoutAStoredPortTheAbsentFirstPortIsShownAsMissing) {
   FakePorts ports;
   ports.Plug("ttyS0", "0");

@@ -99,14 +99,39 @@ TEST(TIOIfaceSerial, AFarEndThatGoesIsOneDisconnectThatSaysThePortWentAway) {
   EXPECT_TRUE(prompter.Prompts().empty());
 }
 
-TEST(TIOIfaceSerial, APortThatCannotOpenRaisesAndConnectsNothing) {
+TEST(TIOIfaceSerial, APortThatCannotOpenRaisesNamingThePathTriedAndConnectsNothing) {
+  struct Case {
+    const char* name;
+    const char* told;
+  } cases[] = {
+      {"/dev/no-such-serial-port", "ie_BadId - Specified comport doesn't exist: /dev/no-such-serial-port"},
+      {"no-such-serial-port", "ie_BadId - Specified comport doesn't exist: /dev/no-such-serial-port"},
+  };
+  for (const auto& c : cases) {
+    TIOIfaceSerial link;
+    Events events;
+    events.Bind(link);
+    link.SetComPort(QString::fromLatin1(c.name));
+    try {
+      link.Open();
+      ADD_FAILURE() << c.name << ": opened";
+    } catch (const EBadId& e) {
+      EXPECT_STREQ(e.what(), c.told) << c.name;
+    }
+    EXPECT_FALSE(link.GetActive()) << c.name;
+    EXPECT_EQ(events.connects, 0) << c.name;
+  }
+}
+
+// The dialog refuses an empty port; should one reach the link, it is refused
+// without a form that asks for another port.
+TEST(TIOIfaceSerial, AnEmptyPortIsRefusedWithoutAskingForAnother) {
+  TScriptedPrompter prompter;
   TIOIfaceSerial link;
-  Events events;
-  events.Bind(link);
-  link.SetComPort(QStringLiteral("/dev/no-such-serial-port"));
-  EXPECT_THROW(link.Open(), EBadId);
+  link.SetComPort(QString());
+  EXPECT_THROW(link.Open(), ENoPortSelected);
   EXPECT_FALSE(link.GetActive());
-  EXPECT_EQ(events.connects, 0);
+  EXPECT_TRUE(prompter.Prompts().empty());
 }
 
 TEST(TIOIfaceSerial, DescribesItselfByDevicePathAndTakesComNames) {
@@ -114,7 +139,8 @@ TEST(TIOIfaceSerial, DescribesItselfByDevicePathAndTakesComNames) {
     const char* name;
     const char* device;
   } cases[] = {{"COM1", "/dev/ttyS0"}, {"COM12", "/dev/ttyS11"}, {"COM", "/dev/ttyS0"}, {"COM0", "/dev/ttyS0"},
-               {"/dev/ttyUSB0", "/dev/ttyUSB0"}, {"COMx", "COMx"}};
+               {"/dev/ttyUSB0", "/dev/ttyUSB0"}, {"ttyUSB1", "/dev/ttyUSB1"}, {"COMx", "/dev/COMx"},
+               {"./ttyS0", "./ttyS0"}};
   for (const auto& c : cases) {
     TIOIfaceSerial link;
     link.SetComPort(QString::fromLatin1(c.name));

@@ -1,17 +1,16 @@
 // Another holder of a serial device, as a technician meets one: a program that has
 // it open with a plain open, a serial tool's lock file, a holder that made it
-// exclusive, and an account that may not open it at all.
+// exclusive, one that ended and left it so, and an account that may not open it at all.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <memory>
 #include <string>
 
@@ -21,39 +20,56 @@
 #include "serial/SerErrorCodes.h"
 #include "serial/SerExceptions.h"
 #include "serial/TermiosDevice.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
-std::string Pid(qint64 pid) { return std::to_string(pid); }
+std::string Pid(pid_t pid) { return std::to_string(pid); }
 
 // A process other than the test: "sleep", with the device as its input when given one.
 class THolder {
  public:
-  explicit THolder(const std::string& device = {}) {
-    if (!device.empty()) process_.setStandardInputFile(QString::fromStdString(device));
-    process_.start(QStringLiteral("sleep"), {QStringLiteral("600")});
-    started_ = process_.waitForStarted();
+  explicit THolder(const std::string& device = {}) : input_(device.empty() ? -1 : ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)) {
+    process_ = std::make_unique<TChildProcess>("sleep", std::vector<std::string>{"600"}, input_);
   }
   ~THolder() {
-    process_.kill();
-    process_.waitForFinished();
+    process_.reset();
+    if (input_ >= 0) ::close(input_);
   }
-  bool Started() const { return started_; }
-  qint64 Pid() const { return process_.processId(); }
+  bool Started() const { return process_->Started(); }
+  pid_t Pid() const { return process_->Pid(); }
 
  private:
-  QProcess process_;
-  bool started_ = false;
+  int input_;
+  std::unique_ptr<TChildProcess> process_;
 };
 
+// A program that holds the device (made exclusive, when asked) until it is
+// killed; its input is input when given.
+std::unique_ptr<TChildProcess> HoldTty(const std::string& device, bool exclusive, int input = -1) {
+  std::vector<std::string> arguments{device};
+  if (exclusive) arguments.insert(arguments.begin(), "--exclusive");
+  auto holder = std::make_unique<TChildProcess>(SERIAL_TTY_HOLDER, arguments, input);
+  EXPECT_EQ(holder->ReadLine(), "held");
+  return holder;
+}
+
+// Whether the device refuses or reports an exclusive mode: only the super-user
+// gets in to ask.
+bool Exclusive(const std::string& device) {
+  const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == EBUSY;
+  int exclusive = 0;
+  const bool on = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+  ::close(fd);
+  return on;
+}
+
 // The number of a process that has ended.
-qint64 GonePid() {
-  QProcess p;
-  p.start(QStringLiteral("true"), {});
-  if (!p.waitForStarted()) return 0;
-  const qint64 pid = p.processId();
-  p.waitForFinished();
-  return pid;
+pid_t GonePid() {
+  TChildProcess p("true", {});
+  p.Wait();
+  return p.Pid();
 }
 
 class HeldPort : public ::testing::Test {
@@ -118,42 +134,48 @@ TEST_F(HeldPort, ALockFolderThatCannotBeWrittenNeverStopsTheOpen) {
 // A program that made a pseudo-terminal (as socat does) holds both its ends: it is
 // the far end of the line, not a competitor for it.
 TEST_F(HeldPort, TheProgramOnTheFarEndOfAPseudoTerminalDoesNotHoldIt) {
-  int opened[2], release[2];
-  ASSERT_EQ(::pipe(opened), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  const std::string slave = pty.SlavePath();
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {  // keeps the master it inherited, and opens the slave too
-    ::close(release[1]);
-    const int fd = ::open(slave.c_str(), O_RDWR | O_NOCTTY);
-    char c = fd >= 0 ? 'y' : 'n';
-    (void)::write(opened[1], &c, 1);
-    (void)::read(release[0], &c, 1);
-    ::_exit(0);
-  }
-  char c = 0;
-  ASSERT_EQ(::read(opened[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
-  EXPECT_EQ(device.Open(slave), SerErr::Ok);
+  const auto farEnd = HoldTty(pty.SlavePath(), false, pty.MasterFd());
+  EXPECT_EQ(device.Open(pty.SlavePath()), SerErr::Ok);
   device.Close();
-  ::close(release[1]);
-  ::waitpid(child, nullptr, 0);
-  for (const int fd : {opened[0], opened[1], release[0]}) ::close(fd);
 }
 
 // The super-user passes another holder's exclusive mode; its probe must refuse and
-// leave that mode on rather than open, and clear it on closing.
+// leave that mode on rather than open.
 TEST_F(HeldPort, AHolderThatMadeThePortExclusiveKeepsIt) {
-  const int holder = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(holder, 0);
-  ASSERT_EQ(::ioctl(holder, TIOCEXCL), 0);
+  const auto holder = HoldTty(pty.SlavePath(), true);
   EXPECT_TRUE(IsPortAvailable(pty.SlavePath()));
   EXPECT_EQ(device.Open(pty.SlavePath()), SerErr::AlreadyOpen);
-  int exclusive = 0;
-  ASSERT_EQ(::ioctl(holder, TIOCGEXCL, &exclusive), 0);
-  EXPECT_EQ(exclusive, 1);
-  ::close(holder);
+  EXPECT_TRUE(Exclusive(pty.SlavePath()));
+}
+
+// The probe's answer for an ordinary account: the test's own, or "nobody" when
+// the test runs as the super-user, who would pass the mode.
+std::string OrdinaryOpen(const std::string& device) {
+  if (::geteuid() != 0) return RunProgram(SERIAL_OPEN_PROBE, {device}).output;
+  EXPECT_EQ(::chmod(device.c_str(), 0666), 0);
+  return RunProgram("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", SERIAL_OPEN_PROBE, device}).output;
+}
+
+// A pseudo-terminal keeps the exclusive mode of a program that ended while its far
+// end lives on: an ordinary account is told what happened and what frees the port.
+TEST_F(HeldPort, AnAccountToldOfAnExclusiveModeLeftByAProgramThatEndedLearnsWhatFreesThePort) {
+  HoldTty(pty.SlavePath(), true)->Kill();
+  ASSERT_TRUE(Exclusive(pty.SlavePath()));
+  EXPECT_EQ(OrdinaryOpen(pty.SlavePath()),
+            InUse(" was left locked by a program that ended. To free it, restart the program at its far end "
+                  "(for a pseudo-terminal) or unplug the adapter and plug it in again.\n"));
+  EXPECT_TRUE(Exclusive(pty.SlavePath()));
+}
+
+// The super-user clears such a mode and opens; the port is then free for everyone.
+TEST_F(HeldPort, AnExclusiveModeLeftByAProgramThatEndedIsClearedByTheSuperUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the super-user to pass the mode";
+  HoldTty(pty.SlavePath(), true)->Kill();
+  ASSERT_TRUE(Exclusive(pty.SlavePath()));
+  ASSERT_EQ(device.Open(pty.SlavePath()), SerErr::Ok);
+  device.Close();
+  EXPECT_FALSE(Exclusive(pty.SlavePath()));
+  EXPECT_EQ(OrdinaryOpen(pty.SlavePath()), "opened\n");
 }
 
 // Each account runs the open as the technician would, through setpriv as "nobody"
@@ -167,13 +189,13 @@ TEST(PortAccess, AnAccountThatMayNotOpenThePortIsToldWhichPortWhyAndWhatMendsIt)
     uid_t owner;
     gid_t group;
     mode_t mode;
-    QStringList login;  // the groups of the login, as setpriv gives them
+    std::vector<std::string> login;  // the groups of the login, as setpriv gives them
     std::string told;
   };
   TPtyPair pty;
   const std::string path = pty.SlavePath();
   const std::string refused = "File access denied: this account may not open the serial port " + path + ". ";
-  const QString dialoutId = QString::number(dialout->gr_gid);
+  const std::string dialoutId = std::to_string(dialout->gr_gid);
   const Case cases[] = {
       {"outside the group", 0, dialout->gr_gid, 0660, {"--regid=65534", "--clear-groups"},
        refused + "Members of the group dialout may use it: add the account nobody to that group "
@@ -190,10 +212,9 @@ TEST(PortAccess, AnAccountThatMayNotOpenThePortIsToldWhichPortWhyAndWhatMendsIt)
   for (const Case& c : cases) {
     ASSERT_EQ(::chown(path.c_str(), c.owner, c.group), 0) << c.name;
     ASSERT_EQ(::chmod(path.c_str(), c.mode), 0) << c.name;
-    QProcess probe;
-    probe.start(QStringLiteral("setpriv"),
-                QStringList{"--reuid=65534"} + c.login + QStringList{SERIAL_OPEN_PROBE, QString::fromStdString(path)});
-    ASSERT_TRUE(probe.waitForFinished(60000)) << c.name;
-    EXPECT_EQ(probe.readAllStandardOutput().trimmed().toStdString(), c.told) << c.name;
+    std::vector<std::string> arguments{"--reuid=65534"};
+    arguments.insert(arguments.end(), c.login.begin(), c.login.end());
+    arguments.insert(arguments.end(), {SERIAL_OPEN_PROBE, path});
+    EXPECT_EQ(RunProgram("setpriv", arguments).output, c.told + "\n") << c.name;
   }
 }

@@ -18,6 +18,8 @@ class TPtyPair {
   // Reads until count bytes came or the time is up; gives what came.
   std::string Read(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10));
   void CloseMaster();
+  // For a far end played by another process.
+  int MasterFd() const { return master_; }
   // The slave's line as the port programmed it.
   TSerLineState SlaveLine() const;
 

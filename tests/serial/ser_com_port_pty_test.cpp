@@ -123,7 +123,7 @@ TEST_F(PortOnPty, AMissingDeviceIsReportedAsAPortThatDoesNotExist) {
         try {
           missing.SetOpen(true);
         } catch (const EBadId& e) {
-          EXPECT_STREQ(e.what(), "ie_BadId - Specified comport doesn't exist");
+          EXPECT_STREQ(e.what(), "ie_BadId - Specified comport doesn't exist: /dev/no-such-serial-port");
           throw;
         }
       },

@@ -23,6 +23,11 @@ void ExpectRaises(int code, const char* message) {
   }
 }
 
+template <class E>
+bool Is(const std::exception& e) {
+  return dynamic_cast<const E*>(&e) != nullptr;
+}
+
 }  // namespace
 
 TEST(CheckException, CodesOfZeroAndAboveComeBackUnchanged) {
@@ -134,6 +139,41 @@ TEST(ErrorMessageText, ACodeWithoutATextOfItsOwnGetsTheSystemsText) {
     } catch (const EInOutError& e) {
       EXPECT_EQ(e.what(), text) << code;
       EXPECT_EQ(e.ErrorCode(), -code);
+    }
+  }
+}
+
+// An open that fails names the device it tried, whatever the failure; the class
+// and the code stay those of the failure.
+TEST(CheckException, WithADeviceTheMessageNamesIt) {
+  const std::string device = "/dev/ttyUSB1";
+  struct Case {
+    int code;
+    std::string told;
+    bool (*isClass)(const std::exception&);
+    int errorCode;  // of an ESerException or an EInOutError
+  };
+  const Case cases[] = {
+      {SerErr::BadId, "ie_BadId - Specified comport doesn't exist: " + device, &Is<EBadId>, SerErr::BadId},
+      {SerErr::FileNotFound, "File not found: " + device, &Is<EInOutError>, 2},
+      {SerErr::SystemError(EIO), std::strerror(EIO) + (": " + device), &Is<EInOutError>, EIO},
+      {SerErr::OutOfMemory, "Out of memory: " + device, &Is<EOutOfMemory>, 0},
+      {-3002, "Serial port exception: " + device, &Is<ESerException>, 0},
+  };
+  EXPECT_EQ(CheckException(0, device), 0);
+  for (const Case& c : cases) {
+    try {
+      CheckException(c.code, device);
+      ADD_FAILURE() << c.code << " raised nothing";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(e.what(), c.told) << c.code;
+      EXPECT_TRUE(c.isClass(e)) << c.code;
+      if (const auto* ser = dynamic_cast<const ESerException*>(&e)) {
+        EXPECT_EQ(ser->ErrorCode(), c.errorCode) << c.code;
+      }
+      if (const auto* io = dynamic_cast<const EInOutError*>(&e)) {
+        EXPECT_EQ(io->ErrorCode(), c.errorCode) << c.code;
+      }
     }
   }
 }

@@ -7,9 +7,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QProcess>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -50,5 +53,7 @@ TPrivateNetwork::~TPrivateNetwork() {
 
 bool TPrivateNetwork::Ip(const QStringList& arguments) {
   // A child starts in the namespace of the thread that forks it: this one.
-  return active_ && QProcess::execute(QStringLiteral("ip"), arguments) == 0;
+  std::vector<std::string> words;
+  for (const QString& argument : arguments) words.push_back(argument.toStdString());
+  return active_ && RunProgram("ip", words).exitCode == 0;
 }

@@ -4,9 +4,7 @@
 // for the GUI thread, which Qt allocates on the worker and frees on the GUI
 // thread. Qt is not instrumented, so only accesses from our instrumented code
 // are judged: our own threads and windows are still checked in full.
-// A test forks only to run a system program (`ip` for its namespace's veth pair,
-// the probe that opens a port as another user), whose child starts that program at
-// once: the sanitizer's refusal of a child of a threaded process would end the
-// test before the child gets there.
+// Tests start their child programs with posix_spawn (tests/support/child_process.h),
+// never with a fork of their threaded process.
 extern "C" const char* __tsan_default_options();
-extern "C" const char* __tsan_default_options() { return "ignore_noninstrumented_modules=1:die_after_fork=0"; }
+extern "C" const char* __tsan_default_options() { return "ignore_noninstrumented_modules=1"; }

@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -16,6 +15,7 @@
 #include "mainwindow/settings/settingspages.h"
 #include "platform/chart/chartwidget.h"
 #include "tests/mainwindow/logging/log_fixture.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -170,16 +170,13 @@ TEST_F(LogPage, ALoggedRunZoomsMeasuresAndPrints) {
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(pdf);
   window->PrintChart(printer);
-  QProcess text;
-  text.start("pdftotext", {"-layout", pdf, "-"});
-  ASSERT_TRUE(text.waitForFinished(kWaitMs));
-  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  const TRunResult text = RunProgram("pdftotext", {"-layout", pdf.toStdString(), "-"});
+  ASSERT_EQ(text.exitCode, 0);
+  const QString printed = QString::fromStdString(text.output);
   for (const char* word : {"Time (secs)", "Weight (kg)", "Weight", "I/O 1", "I/O 2", "I/O 3"})
     EXPECT_TRUE(printed.contains(word)) << word << "\n" << printed.toStdString();
   // The page shows the weight trace in red.
-  QProcess picture;
-  picture.start("pdftoppm", {"-r", "40", "-png", "-singlefile", pdf, dir.filePath("page")});
-  ASSERT_TRUE(picture.waitForFinished(kWaitMs));
+  ASSERT_EQ(RunProgram("pdftoppm", {"-r", "40", "-png", "-singlefile", pdf.toStdString(), dir.filePath("page").toStdString()}).exitCode, 0);
   const QImage page(dir.filePath("page.png"));
   ASSERT_FALSE(page.isNull());
   int red = 0;

@@ -62,7 +62,7 @@ TEST_F(TViewerSerialTest, APortThatCannotOpenSaysWhyAndLeavesTheWindowDisconnect
   struct Case {
     bool held;  // another port holds the device
     const char* message;
-  } cases[] = {{false, "ie_BadId - Specified comport doesn't exist"},
+  } cases[] = {{false, "ie_BadId - Specified comport doesn't exist: %1"},
                {true, "ie_Open - device already open: %1 is locked by test_mainwindow (process %2)."}};
   for (const auto& c : cases) {
     TSerComPort holder;
@@ -82,7 +82,7 @@ TEST_F(TViewerSerialTest, APortThatCannotOpenSaysWhyAndLeavesTheWindowDisconnect
     });
     prompter.AnswerMessage(mrOk);
     window->findChild<QToolButton*>(QStringLiteral("ToolButton4"))->click();
-    EXPECT_EQ(prompter.Messages(), std::vector<QString>{c.held ? QString::fromLatin1(c.message).arg(device).arg(::getpid()) : QString::fromLatin1(c.message)});
+    EXPECT_EQ(prompter.Messages(), std::vector<QString>{c.held ? QString::fromLatin1(c.message).arg(device).arg(::getpid()) : QString::fromLatin1(c.message).arg(device)});
     EXPECT_FALSE(window->Connected());
   }
 }
