@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <utility>
 
+#include "platform/openfiledialog.h"
+
 namespace {
 
 QMessageBox::Icon IconOf(TMsgDlgType type) {
@@ -46,12 +48,6 @@ constexpr ButtonMap kButtons[] = {
     {mbIgnore, QMessageBox::Ignore, mrIgnore},
 };
 
-// "vis" of "Indicator Settings (*.vis);;All Files (*.*)".
-QString FirstSuffix(const QString& filter) {
-  static const QRegularExpression pattern(QStringLiteral(R"(\(\*\.(\w+))"));
-  return pattern.match(filter).captured(1);
-}
-
 }  // namespace
 
 QString DesktopFileFilter(const QString& filter) {
@@ -81,10 +77,7 @@ class TWidgetPrompter final : public TPrompter {
   }
 
   QString OpenFileName(QWidget* parent, const QString& caption, const QString& filter) override {
-    QFileDialog dialog(parent, caption, QString(), DesktopFileFilter(filter));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(FirstSuffix(filter));
+    TOpenFileDialog dialog(parent, caption, DesktopFileFilter(filter));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().constFirst();
   }
