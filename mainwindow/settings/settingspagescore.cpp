@@ -296,7 +296,7 @@ void TSettingsPagesCore::StoreInteger(QLineEdit* edit, const TStoredRange& range
 std::optional<int32_t> TSettingsPagesCore::ReadEdit(const QLineEdit* edit, int decimals) const {
   const char c = decimalChar_.toLatin1();
   const std::string typed = Latin1(edit->text());
-  if (!TextSettingCarries(edit->text()) || !DecimalTextToCount(typed, decimals, c)) return std::nullopt;
+  if (!DecimalTextToCount(typed, decimals, c)) return std::nullopt;
   // Decimals beyond the field's are cut, as leaving the field cuts them, never
   // rounded: the value stored is the one the field shows once left.
   return DecimalTextToCount(FixDecimals(typed, decimals, c), decimals, c);
@@ -339,9 +339,13 @@ void TSettingsPagesCore::CollectControls(TRefusal& refusal) {
   if (calDirectZero_) StoreMilliVoltsPerVolt(calDirectZero_, m.DirectZero, refusal);
   if (calDirectSpan_) StoreMilliVoltsPerVolt(calDirectSpan_, m.DirectSpan, refusal);
   // What a field shows is what is stored, or nothing is: a text its line cannot
-  // carry is refused, never changed on its way.
+  // carry is refused, never changed on its way, unless the model holds it already
+  // (as the indicator gave it).
+  const auto carried = [](const QString& text, const std::string& held) {
+    return TextSettingCarries(text) || text == FromLatin1(held);
+  };
   for (auto& [e, r] : b.texts) {
-    if (TextSettingCarries(e->text()))
+    if (carried(e->text(), r->field(m)))
       r->field(m) = Latin1(e->text());
     else if (!refusal)
       refusal = kTextSettingNote;
@@ -351,7 +355,7 @@ void TSettingsPagesCore::CollectControls(TRefusal& refusal) {
     const QString line = static_cast<qsizetype>(i) < lines.size() ? lines[static_cast<qsizetype>(i)] : QString();
     // A pasted line may be longer than a header line is; it is not cut behind the
     // technician's back.
-    const TRefusal why = !TextSettingCarries(line)          ? TRefusal(kTextSettingNote)
+    const TRefusal why = !carried(line, m.PrintHeader[i])  ? TRefusal(kTextSettingNote)
                          : line.size() > kHeaderLineLength ? TRefusal(kHeaderLimit)
                                                            : std::nullopt;
     if (why) {

@@ -164,6 +164,24 @@ TEST_F(SettingsPages840, TextTypedIntoTheDhcpBoxIsAnEntryOrRefused) {
   EXPECT_FALSE(model.Dhcp);
 }
 
+// The default MAC text has no ':' and shows whole in the first part, however long.
+TEST_F(SettingsPages840, TheMacAddressShowsInItsSixPartsOrWholeInTheFirst) {
+  const struct {
+    const char* mac;
+    std::vector<QString> parts;
+  } cases[] = {
+      {"00:90:4c:0a:1b:2c", {"00", "90", "4c", "0a", "1b", "2c"}},
+      {"0.0.0.0.0.0", {"0.0.0.0.0.0", "", "", "", "", ""}},
+  };
+  for (const auto& c : cases) {
+    model.MacAddress = c.mac;
+    pages.SettingsToControls(false);
+    std::vector<QString> shown;
+    for (int i = 1; i <= 6; ++i) shown.push_back(pages.findChild<QLineEdit*>(QStringLiteral("edtEthMAC%1").arg(i))->text());
+    EXPECT_EQ(shown, c.parts) << c.mac;
+  }
+}
+
 TEST_F(SettingsPages840, ASetpointKeepsItsDirectionAndItsTabShowsItInUse) {
   model.DecimalPoint = 1;
   model.Units = 3;
