@@ -147,6 +147,7 @@ void TSettingsPagesCore::Bind(const TPageBindings& own) {
   b.memo = Child<QPlainTextEdit>(*this, "MemoHeader");
   b.rows = edit("EDtRows");
   b.cols = edit("EdtCols");
+  b.addTare = edit("edtAddTare");
   b.fs1 = edit("EdtFS1");
   b.fs2 = edit("EdtFs2");
   b.hostName = edit("edtEthHostname");
@@ -276,10 +277,17 @@ void TSettingsPagesCore::StoreNumber(const QLineEdit* edit, const TStoredRange& 
     refusal = OutOfRangeText(range.min, range.max, decimals, decimalChar_);
 }
 
+TStoredRange TSettingsPagesCore::AddTareRange(int decimals) const {
+  const TPageControls& b = *bound_;
+  const bool dual = b.weighMode->currentIndex() == 1 || b.weighMode->currentIndex() == 2;
+  const int32_t held = dual ? model_->FullScale2 : model_->FullScale1;
+  return {0, ReadEdit(dual ? b.fs2 : b.fs1, decimals).value_or(held)};
+}
+
 void TSettingsPagesCore::StoreEdit(QLineEdit* edit, const TEditBinding& b, int decimals, TRefusal& refusal) {
   const int shown = b.kind == TEditBinding::kScaled ? decimals : b.kind == TEditBinding::kThousandths ? 3 : 0;
   int32_t value = b.field.get(*model_);
-  StoreNumber(edit, b.range, shown, value, refusal);
+  StoreNumber(edit, edit == bound_->addTare ? AddTareRange(decimals) : b.range, shown, value, refusal);
   b.field.set(*model_, value);
 }
 

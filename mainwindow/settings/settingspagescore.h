@@ -117,6 +117,9 @@ class TSettingsPagesCore : public QWidget {
   // A numeric field's value into target; its text shows the given decimals.
   void StoreNumber(const QLineEdit* edit, const TStoredRange& range, int decimals, int32_t& target, TRefusal& refusal);
   void StoreEdit(QLineEdit* edit, const TEditBinding& binding, int decimals, TRefusal& refusal);
+  // The additive tare goes up to the full scale shown for the weigh mode (of the
+  // second range in the dual modes).
+  TStoredRange AddTareRange(int decimals) const;
   void StoreInteger(QLineEdit* edit, const TStoredRange& range, int32_t& target, TRefusal& refusal);
   // A direct mV/V text into its stored ten-thousandths, rounded half to even.
   void StoreMilliVoltsPerVolt(QLineEdit* edit, int32_t& target, TRefusal& refusal);

@@ -35,8 +35,9 @@ struct TNumber {
 
 const std::map<QString, TNumber>& Numbers() {
   static const std::map<QString, TNumber> numbers = {
-      {"edtAddTare", {-1, 0, 999999}},        {"EdtFS1", {-1, 100, 999999}},
-      {"EdtFs2", {-1, 100, 999999}},            {"EdtZband", {-1, 0, 999999}},
+      // The additive tare goes up to the full scale, which is 100 or more.
+      {"edtAddTare", {-1, 0, 100}},           {"EdtFS1", {-1, 100, 999999}},
+      {"EdtFs2", {-1, 100, 999999}},          {"EdtZband", {-1, 0, 999999}},
       {"EdtInflight", {-1, 0, 999999}},       {"EdtFlight", {-1, 0, 999999}},
       {"EdtHysteresis", {-1, 0, 999999}},     {"EdtTol", {-1, 0, 999999}},
       {"EdtTarget", {-1, -99999, 999999}},    {"EdtConversionFactor", {3, 1, 999999}},

@@ -140,4 +140,26 @@ TYPED_TEST(TypedFields, AFullScaleThatHoldsNoNumberIsRefusedWithItsRange) {
   }
 }
 
+// The additive tare goes up to the full scale of the weigh mode's last range, as
+// the page shows it: beyond it the pages are not stored.
+TYPED_TEST(TypedFields, AnAdditiveTareAboveTheFullScaleIsRefused) {
+  this->model.DecimalPoint = 2;
+  this->model.WeighMode = 1;
+  this->model.FullScale1 = 3000;
+  this->model.FullScale2 = 6000;
+  this->model.TareMax = 100;
+  this->pages.SettingsToControls(false);
+  auto* tare = this->template Find<QLineEdit>("edtAddTare");
+  this->ClickIntoEmptied(*tare);
+  QTest::keyClicks(tare, "60.01");
+  this->prompter.AnswerMessage(mrOk);
+  EXPECT_FALSE(this->pages.StorePages());
+  EXPECT_EQ(this->prompter.Messages(), std::vector<QString>{"Out of Range: (0.00 to 60.00)"});
+  EXPECT_EQ(this->model.TareMax, 100);
+  this->ClickIntoEmptied(*tare);
+  QTest::keyClicks(tare, "60");
+  EXPECT_TRUE(this->pages.StorePages());
+  EXPECT_EQ(this->model.TareMax, 6000);
+}
+
 }  // namespace
