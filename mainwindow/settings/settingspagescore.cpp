@@ -87,13 +87,18 @@ void NameAddressParts(QWidget& pages) {
   }
 }
 
-// The serial port boxes stand under their tab with no caption of their own, and
-// an editable box's text field is a field of its own: each is named for
-// assistive technology.
+// The serial port boxes stand under their tab with no caption on screen (their
+// entries name themselves), and an editable box's text field is a field of its
+// own: each gets a caption for assistive technology. A drop-down's caption is the
+// label it is the buddy of, so the serial boxes get labels that are never shown.
 void NameUnlabelledFields(QWidget& pages, const std::array<QComboBox*, 8>& serialBoxes) {
   static const char* const kSerialNames[8] = {"Port use", "Baud rate", "Parity",      "Data bits",
                                               "Stop bits", "Termination", "DTR", "Hardware"};
-  for (std::size_t i = 0; i < serialBoxes.size(); ++i) serialBoxes[i]->setAccessibleName(kSerialNames[i]);
+  for (std::size_t i = 0; i < serialBoxes.size(); ++i) {
+    auto* caption = new QLabel(QString::fromLatin1(kSerialNames[i]), serialBoxes[i]->parentWidget());
+    caption->setBuddy(serialBoxes[i]);
+    caption->hide();
+  }
   for (QLabel* label : pages.findChildren<QLabel*>())
     if (auto* box = qobject_cast<QComboBox*>(label->buddy()); box && box->lineEdit())
       box->lineEdit()->setAccessibleName(label->text().remove('&'));

@@ -206,8 +206,8 @@ TEST_F(SettingsPages840, ASetpointKeepsItsDirectionAndItsTabShowsItInUse) {
 TEST_F(SettingsPages840, EveryFieldCarriesItsCaptionForAssistiveTechnology) {
   EXPECT_EQ(UncaptionedFields(pages), QStringList());
   EXPECT_EQ(AccessibleName(*Find<QComboBox>("cbEthDHCP")->lineEdit()), "DHCP");
-  // The serial port's boxes stand under their tab with no caption of their own.
-  EXPECT_EQ(Find<QComboBox>("cbBaud")->accessibleName(), "Baud rate");
+  // The serial port's boxes show no caption on screen, but carry one.
+  EXPECT_EQ(Caption(*Find<QComboBox>("cbBaud")), "Baud rate");
   EXPECT_EQ(Caption(*Find<QLineEdit>("EdtFlight")), "Inflight");
   EXPECT_EQ(Caption(*Find<QComboBox>("cbFunctionKey")), "Function");
   EXPECT_EQ(Caption(*Find<QLineEdit>("edtEthDNS1")), "DNS");

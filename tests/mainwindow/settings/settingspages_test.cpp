@@ -485,7 +485,8 @@ TEST_F(SettingsPages, DeleteEditsANumberFieldAndAltOrSuperTypeNothing) {
 
 TEST_F(SettingsPages, EveryFieldCarriesItsCaptionForAssistiveTechnology) {
   EXPECT_EQ(UncaptionedFields(pages), QStringList());
-  EXPECT_EQ(Find<QComboBox>("cbSerialUse")->accessibleName(), "Port use");
+  EXPECT_EQ(Caption(*Find<QComboBox>("cbSerialUse")), "Port use");
+  EXPECT_EQ(Caption(*Find<QComboBox>("cbDtrEn")), "DTR");
   EXPECT_EQ(Caption(*Find<QLineEdit>("EdtFS1")), "Full Scale 1");
   EXPECT_EQ(Caption(*Find<QComboBox>("CBxUnits")), "Units");
   EXPECT_EQ(Caption(*Find<QLineEdit>("edtEthAddr1")), "IP Address");
