@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/filereplace.h"
+#include "platform/latin1.h"
 #include "platform/textlines.h"
 
 namespace {
@@ -49,6 +50,19 @@ char* PutLatin1(char* out, QStringView text) {
   return QStringEncoder(QStringConverter::Latin1).appendToBuffer(out, text);
 }
 char* PutLatin1(char* out, QByteArrayView latin1) { return std::copy(latin1.begin(), latin1.end(), out); }
+
+// UTF-8 text as Latin-1 lines; a line holding a character that Latin-1 lacks is
+// left out, as the programs could neither use nor write it back.
+QByteArray Utf8ToLatin1Lines(QByteArrayView utf8) {
+  QByteArray latin1;
+  ForEachTextLine(std::string_view(utf8.data(), static_cast<std::size_t>(utf8.size())), [&](std::string_view line) {
+    if (const std::optional<std::string> text = ToLatin1(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())))) {
+      latin1.append(text->data(), static_cast<qsizetype>(text->size()));
+      latin1.append('\n');
+    }
+  });
+  return latin1;
+}
 
 // The first line of a value, as a file gives it back once written.
 template <class View>
@@ -101,15 +115,18 @@ TMemIniFile::TMemIniFile(const QString& fileName) : fileName_(fileName) {
   existsOnDisk_ = true;
 }
 
-void TMemIniFile::SetBytes(const QByteArray& bytes) {
+void TMemIniFile::SetBytes(const QByteArray& given) {
   lines_.clear();
-  // A file saved as UTF-8 by an editor may start with a byte-order mark (more than
+  // A file saved as UTF-8 by an editor starts with a byte-order mark (more than
   // one, when each save added its own); none is part of the first line, which may
-  // be a section header, and none is written back.
+  // be a section header, and none is written back. The text behind them is UTF-8,
+  // read into the Latin-1 that the programs keep.
   const QByteArrayView mark(kUtf8ByteOrderMark.data(), static_cast<qsizetype>(kUtf8ByteOrderMark.size()));
+  qsizetype marks = 0;
+  while (QByteArrayView(given).sliced(marks).startsWith(mark)) marks += mark.size();
+  const QByteArray bytes = marks > 0 ? Utf8ToLatin1Lines(QByteArrayView(given).sliced(marks)) : given;
   const QByteArrayView all(bytes);
   qsizetype pos = 0;
-  while (all.sliced(pos).startsWith(mark)) pos += mark.size();
   // Every line but the last ends at a line end of its own.
   const auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
   lines_.reserve(static_cast<std::size_t>(std::count_if(all.begin() + pos, all.end(), isLineEnd)) + 1);

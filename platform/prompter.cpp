@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/apphelp.h"
+#include "platform/openfiledialog.h"
 
 namespace {
 
@@ -48,12 +49,6 @@ constexpr ButtonMap kButtons[] = {
     {mbIgnore, QMessageBox::Ignore, mrIgnore},
 };
 
-// "vis" of "Indicator Settings (*.vis);;All Files (*.*)".
-QString FirstSuffix(const QString& filter) {
-  static const QRegularExpression pattern(QStringLiteral(R"(\(\*\.(\w+))"));
-  return pattern.match(filter).captured(1);
-}
-
 }  // namespace
 
 QString DesktopFileFilter(const QString& filter) {
@@ -85,10 +80,7 @@ class TWidgetPrompter final : public TPrompter {
   }
 
   QString OpenFileName(QWidget* parent, const QString& caption, const QString& filter) override {
-    QFileDialog dialog(parent, caption, QString(), DesktopFileFilter(filter));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(FirstSuffix(filter));
+    TOpenFileDialog dialog(parent, caption, DesktopFileFilter(filter));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().constFirst();
   }

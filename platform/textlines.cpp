@@ -4,13 +4,22 @@
 #include <QSaveFile>
 #include <stdexcept>
 
+#include "platform/latin1.h"
+
 std::vector<std::string> SplitTextLines(const std::string& bytes) {
   std::vector<std::string> lines;
-  // An editor that saves as UTF-8 may put a byte-order mark first; it is no part
-  // of the first line.
   std::string_view text(bytes);
-  if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
-  ForEachTextLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
+  if (!text.starts_with(kUtf8ByteOrderMark)) {
+    ForEachTextLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+  }
+  // An editor that saves as UTF-8 puts a byte-order mark first: the text is UTF-8,
+  // brought to the Latin-1 the settings are kept in.
+  text.remove_prefix(kUtf8ByteOrderMark.size());
+  ForEachTextLine(text, [&lines](std::string_view line) {
+    const QString decoded = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    if (std::optional<std::string> latin1 = ToLatin1(decoded)) lines.push_back(std::move(*latin1));
+  });
   return lines;
 }
 

@@ -8,12 +8,14 @@
 #include <string_view>
 #include <vector>
 
-// Skipped where a file starts with it: the files are Latin-1, the mark is no text.
+// Where a file starts with it, the mark is no text and says the file was saved as
+// UTF-8: its lines are read as UTF-8 into Latin-1, and a line holding a character
+// that Latin-1 lacks is left out, as any line the programs cannot take.
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // Throws std::runtime_error naming the file when it cannot be read.
 std::vector<std::string> ReadTextLines(const QString& path);
-// Splits bytes as ReadTextLines does, a leading UTF-8 byte-order mark skipped.
+// Splits bytes as ReadTextLines does, a leading UTF-8 byte-order mark heeded.
 std::vector<std::string> SplitTextLines(const std::string& bytes);
 
 // Hands each line of bytes to take, in order, without its line end; nothing is

@@ -42,6 +42,7 @@ struct TPageControls {
   QPlainTextEdit* memo = nullptr;
   QLineEdit* rows = nullptr;
   QLineEdit* cols = nullptr;
+  QLineEdit* addTare = nullptr;
   QLineEdit* fs1 = nullptr;
   QLineEdit* fs2 = nullptr;
   QLineEdit* hostName = nullptr;

@@ -27,8 +27,8 @@ const TPageBindings& SharedBindings() {
       .edits =
           {
               {"edtAddTare", Field([](TSettingsModel& m) -> auto& { return m.TareMax; }), K::kScaled, {0, 999999}},
-              {"EdtFS1", Field([](TSettingsModel& m) -> auto& { return m.FullScale1; }), K::kScaled, {0, 999999}},
-              {"EdtFs2", Field([](TSettingsModel& m) -> auto& { return m.FullScale2; }), K::kScaled, {0, 999999}},
+              {"EdtFS1", Field([](TSettingsModel& m) -> auto& { return m.FullScale1; }), K::kScaled, {100, 999999}},
+              {"EdtFs2", Field([](TSettingsModel& m) -> auto& { return m.FullScale2; }), K::kScaled, {100, 999999}},
               {"EdtZband", Field([](TSettingsModel& m) -> auto& { return m.ZeroBand; }), K::kScaled, {0, 999999}},
           },
       .texts =

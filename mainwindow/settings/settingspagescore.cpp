@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -20,6 +20,7 @@
 #include "components/NumEdit.h"
 #include "mainwindow/fields/decimalpointlist.h"
 #include "mainwindow/fields/fieldtext.h"
+#include "mainwindow/fields/fieldvalidators.h"
 #include "mainwindow/settings/pagecontrols.h"
 #include "mainwindow/settings/setpointtabbar.h"
 #include "mainwindow/settings/settingsbindings.h"
@@ -86,6 +87,23 @@ void NameAddressParts(QWidget& pages) {
   }
 }
 
+// The serial port boxes stand under their tab with no caption on screen (their
+// entries name themselves), and an editable box's text field is a field of its
+// own: each gets a caption for assistive technology. A drop-down's caption is the
+// label it is the buddy of, so the serial boxes get labels that are never shown.
+void NameUnlabelledFields(QWidget& pages, const std::array<QComboBox*, 8>& serialBoxes) {
+  static const char* const kSerialNames[8] = {"Port use", "Baud rate", "Parity",      "Data bits",
+                                              "Stop bits", "Termination", "DTR", "Hardware"};
+  for (std::size_t i = 0; i < serialBoxes.size(); ++i) {
+    auto* caption = new QLabel(QString::fromLatin1(kSerialNames[i]), serialBoxes[i]->parentWidget());
+    caption->setBuddy(serialBoxes[i]);
+    caption->hide();
+  }
+  for (QLabel* label : pages.findChildren<QLabel*>())
+    if (auto* box = qobject_cast<QComboBox*>(label->buddy()); box && box->lineEdit())
+      box->lineEdit()->setAccessibleName(label->text().remove('&'));
+}
+
 }  // namespace
 
 TSettingsPagesCore::TSettingsPagesCore(QWidget* parent) : QWidget(parent), bound_(std::make_unique<TPageControls>()) {}
@@ -134,6 +152,7 @@ void TSettingsPagesCore::Bind(const TPageBindings& own) {
   b.memo = Child<QPlainTextEdit>(*this, "MemoHeader");
   b.rows = edit("EDtRows");
   b.cols = edit("EdtCols");
+  b.addTare = edit("edtAddTare");
   b.fs1 = edit("EdtFS1");
   b.fs2 = edit("EdtFs2");
   b.hostName = edit("edtEthHostname");
@@ -147,11 +166,12 @@ void TSettingsPagesCore::Bind(const TPageBindings& own) {
   // would keep the empty bar's height: no tab could be seen or clicked.
   for (QTabBar* bar : {static_cast<QTabBar*>(b.setpointTabs), b.serialTabs}) bar->updateGeometry();
 
-  // A text setting travels between double quotes and ends at ';': none of them,
-  // nor a line break, may get into one, however it is typed or pasted. The files
-  // and the link are Latin-1, so nothing beyond it either.
-  const QRegularExpression storable(QStringLiteral("[^\";\\r\\n\\x{0100}-\\x{ffff}]*"));
-  for (auto& [e, r] : b.texts) e->setValidator(new QRegularExpressionValidator(storable, e));
+  for (auto& [e, r] : b.texts) e->setValidator(new TTextSettingValidator(e));
+  if (b.dhcp->isEditable()) b.dhcp->setValidator(new TEntryValidator(b.dhcp));
+  NameUnlabelledFields(*this, b.serialBoxes);
+  // A page's scroll area is no field: Tab goes from the last field of one row
+  // group straight to the next.
+  for (QScrollArea* area : findChildren<QScrollArea*>()) area->setFocusPolicy(Qt::NoFocus);
 
   for (QLineEdit* e : findChildren<QLineEdit*>())
     if (HasInputCheck(e)) e->installEventFilter(this);
@@ -252,10 +272,27 @@ void TSettingsPagesCore::StoreInRange(int32_t value, const TStoredRange& range, 
   target = value;
 }
 
+void TSettingsPagesCore::StoreNumber(const QLineEdit* edit, const TStoredRange& range, int decimals, int32_t& target,
+                                     TRefusal& refusal) {
+  // An emptied field or one that holds no number has no value to store: it is
+  // refused with the range it should hold, never stored as 0.
+  if (const std::optional<int32_t> value = ReadEdit(edit, decimals))
+    StoreInRange(*value, range, decimals, target, refusal);
+  else if (!refusal)
+    refusal = OutOfRangeText(range.min, range.max, decimals, decimalChar_);
+}
+
+TStoredRange TSettingsPagesCore::AddTareRange(int decimals) const {
+  const TPageControls& b = *bound_;
+  const bool dual = b.weighMode->currentIndex() == 1 || b.weighMode->currentIndex() == 2;
+  const int32_t held = dual ? model_->FullScale2 : model_->FullScale1;
+  return {0, ReadEdit(dual ? b.fs2 : b.fs1, decimals).value_or(held)};
+}
+
 void TSettingsPagesCore::StoreEdit(QLineEdit* edit, const TEditBinding& b, int decimals, TRefusal& refusal) {
   const int shown = b.kind == TEditBinding::kScaled ? decimals : b.kind == TEditBinding::kThousandths ? 3 : 0;
   int32_t value = b.field.get(*model_);
-  StoreInRange(ReadEdit(edit, b, decimals), b.range, shown, value, refusal);
+  StoreNumber(edit, edit == bound_->addTare ? AddTareRange(decimals) : b.range, shown, value, refusal);
   b.field.set(*model_, value);
 }
 
@@ -269,9 +306,13 @@ void TSettingsPagesCore::StoreInteger(QLineEdit* edit, const TStoredRange& range
   StoreInRange(v, range, 0, target, refusal);
 }
 
-int32_t TSettingsPagesCore::ReadEdit(const QLineEdit* edit, const TEditBinding& b, int scaledDecimals) const {
-  const int decimals = b.kind == TEditBinding::kScaled ? scaledDecimals : b.kind == TEditBinding::kThousandths ? 3 : 0;
-  return DigitsToInt(FixDecimals(Latin1(edit->text()), decimals, decimalChar_.toLatin1()));
+std::optional<int32_t> TSettingsPagesCore::ReadEdit(const QLineEdit* edit, int decimals) const {
+  const char c = decimalChar_.toLatin1();
+  const std::string typed = Latin1(edit->text());
+  if (!DecimalTextToCount(typed, decimals, c)) return std::nullopt;
+  // Decimals beyond the field's are cut, as leaving the field cuts them, never
+  // rounded: the value stored is the one the field shows once left.
+  return DecimalTextToCount(FixDecimals(typed, decimals, c), decimals, c);
 }
 
 void TSettingsPagesCore::StoreMilliVoltsPerVolt(QLineEdit* edit, int32_t& target, TRefusal& refusal) {
@@ -310,18 +351,31 @@ void TSettingsPagesCore::CollectControls(TRefusal& refusal) {
   for (auto& [e, r] : b.edits) StoreEdit(e, *r, Decimals(), refusal);
   if (calDirectZero_) StoreMilliVoltsPerVolt(calDirectZero_, m.DirectZero, refusal);
   if (calDirectSpan_) StoreMilliVoltsPerVolt(calDirectSpan_, m.DirectSpan, refusal);
-  for (auto& [e, r] : b.texts) r->field(m) = Latin1(e->text());
+  // What a field shows is what is stored, or nothing is: a text its line cannot
+  // carry is refused, never changed on its way, unless the model holds it already
+  // (as the indicator gave it).
+  const auto carried = [](const QString& text, const std::string& held) {
+    return TextSettingCarries(text) || text == FromLatin1(held);
+  };
+  for (auto& [e, r] : b.texts) {
+    if (carried(e->text(), r->field(m)))
+      r->field(m) = Latin1(e->text());
+    else if (!refusal)
+      refusal = kTextSettingNote;
+  }
   const QStringList lines = b.memo->toPlainText().split(u'\n');
   for (std::size_t i = 0; i < m.PrintHeader.size(); ++i) {
     const QString line = static_cast<qsizetype>(i) < lines.size() ? lines[static_cast<qsizetype>(i)] : QString();
-    const QString storable = QString(line).remove(u'"').remove(u';');
     // A pasted line may be longer than a header line is; it is not cut behind the
     // technician's back.
-    if (storable.size() > kHeaderLineLength) {
-      if (!refusal) refusal = kHeaderLimit;
+    const TRefusal why = !carried(line, m.PrintHeader[i])  ? TRefusal(kTextSettingNote)
+                         : line.size() > kHeaderLineLength ? TRefusal(kHeaderLimit)
+                                                           : std::nullopt;
+    if (why) {
+      if (!refusal) refusal = why;
       continue;
     }
-    m.PrintHeader[i] = Latin1(storable);
+    m.PrintHeader[i] = Latin1(line);
   }
   StoreInteger(b.rows, {0, 10}, m.PrintRows, refusal);
   StoreInteger(b.cols, {0, 20}, m.PrintColumns, refusal);
@@ -364,10 +418,7 @@ void TSettingsPagesCore::CollectSetpoint(int n, TRefusal& refusal) {
   if (!model_ || !setpointLoaded_ || n < 0 || n > 7) return;
   const TPageControls& b = *bound_;
   for (auto& [box, r] : b.setpointCombos) ReadIndex(box, r->field(*model_, n));
-  const char c = decimalChar_.toLatin1();
-  for (auto& [e, r] : b.setpointEdits)
-    StoreInRange(DigitsToInt(FixDecimals(Latin1(e->text()), shownDecimals_, c)), r->range, shownDecimals_,
-                 r->field(*model_, n), refusal);
+  for (auto& [e, r] : b.setpointEdits) StoreNumber(e, r->range, shownDecimals_, r->field(*model_, n), refusal);
   CtrlSetpointDrawTab();
 }
 

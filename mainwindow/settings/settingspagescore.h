@@ -114,12 +114,18 @@ class TSettingsPagesCore : public QWidget {
   // A value the line cannot carry is refused, unless it is the one the model holds
   // already (a factory value outside the range, written back as it came).
   void StoreInRange(int32_t value, const TStoredRange& range, int decimals, int32_t& target, TRefusal& refusal);
+  // A numeric field's value into target; its text shows the given decimals.
+  void StoreNumber(const QLineEdit* edit, const TStoredRange& range, int decimals, int32_t& target, TRefusal& refusal);
   void StoreEdit(QLineEdit* edit, const TEditBinding& binding, int decimals, TRefusal& refusal);
+  // The additive tare goes up to the full scale shown for the weigh mode (of the
+  // second range in the dual modes).
+  TStoredRange AddTareRange(int decimals) const;
   void StoreInteger(QLineEdit* edit, const TStoredRange& range, int32_t& target, TRefusal& refusal);
   // A direct mV/V text into its stored ten-thousandths, rounded half to even.
   void StoreMilliVoltsPerVolt(QLineEdit* edit, int32_t& target, TRefusal& refusal);
-  // The value of a numeric edit, its text brought to the decimals of its kind.
-  int32_t ReadEdit(const QLineEdit* edit, const TEditBinding& binding, int scaledDecimals) const;
+  // The value of a numeric edit showing the given decimals; none when it holds no
+  // number.
+  std::optional<int32_t> ReadEdit(const QLineEdit* edit, int decimals) const;
   void ShowError(const QString& text);
   int SerialTab() const;
 

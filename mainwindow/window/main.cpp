@@ -9,6 +9,7 @@
 #include <cctype>
 
 #include "components/ProgramHelp.h"
+#include "components/wheelfocus.h"
 #include "dialogs/option.h"
 #include "link/IOIfaceNull.h"
 #include "link/dmViewer.h"
@@ -98,6 +99,9 @@ TFrmMain::TFrmMain(const TViewerVariant& variant, QWidget* parent)
       ui_(std::make_unique<Ui::TFrmMain>()),
       workingData_(variant.MakeModel()),
       instrumentData_(variant.MakeModel()) {
+  // Before any control is made: each one that takes the wheel is set up for it as
+  // it is first shown.
+  new TWheelNeedsFocus(this);
   ui_->setupUi(this);
   FrmMain = this;
   FormCreate();

@@ -157,6 +157,16 @@ TEST(MemIniFile, EveryByteOrderMarkBeforeTheFirstLineIsNoPartOfIt) {
   EXPECT_EQ(ini.Bytes(), QByteArray("[Connection]\r\nTcpPort=4001\r\n"));
 }
 
+// Behind the mark the file is UTF-8: a value is read as its characters, not as
+// the bytes that encode them; a line with a character Latin-1 lacks is left out.
+TEST(MemIniFile, AFileBehindAByteOrderMarkIsReadAsUtf8) {
+  TMemIniFile ini;
+  ini.SetBytes("\xEF\xBB\xBF[Log]\r\nFile=Gr\xC3\xB6\xC3\x9F" "e.log\r\nHost=\xD0\x92\r\nTcpPort=4001\r\n");
+  EXPECT_EQ(ini.ReadString("Log", "File", QString()), QStringLiteral("Gr\u00f6\u00dfe.log"));
+  EXPECT_EQ(ini.ReadString("Log", "Host", QStringLiteral("none")), QStringLiteral("none"));
+  EXPECT_EQ(ini.ReadInteger("Log", "TcpPort", 0), 4001);
+}
+
 TEST(MemIniFile, AValueWithALineBreakCannotAddLinesToTheFile) {
   TMemIniFile ini;
   ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("host\r\n[Evil]\r\nx=1"));

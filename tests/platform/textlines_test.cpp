@@ -33,6 +33,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TSplitCase{"LfCrIsTwoEnds", "A\n\rB", {"A", "", "B"}},
                       TSplitCase{"Utf8MarkFirstIsSkipped", "\xEF\xBB\xBF" "ADR5\r\n", {"ADR5"}},
                       TSplitCase{"Utf8MarkLaterIsText", "ADR5\r\n\xEF\xBB\xBF", {"ADR5", "\xEF\xBB\xBF"}},
+                      // Behind a mark the text is UTF-8, read into Latin-1; a line with
+                      // a character Latin-1 lacks (Cyrillic, an emoji) is left out.
+                      TSplitCase{"Utf8BehindTheMarkIsLatin1", "\xEF\xBB\xBF" "IDN\"Gr\xC3\xB6\xC3\x9F" "e\"\r\n",
+                                 {"IDN\"Gr\xF6\xDF" "e\""}},
+                      TSplitCase{"Utf8BeyondLatin1IsLeftOut",
+                                 "\xEF\xBB\xBF" "ADR5\r\nIDN\"\xD0\x92\xD0\xB5\xD1\x81\"\r\nPST1,\"\xF0\x9F\x98\x80\"\r\nENU2",
+                                 {"ADR5", "ENU2"}},
                       TSplitCase{"Latin1AndNulKept", std::string("IDN\"caf\xe9\0\"\n", 11),
                                  {std::string("IDN\"caf\xe9\0\"", 10)}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "tests/support/person_input.h"
 #include "tests/support/scripted_prompter.h"
 
 template <class Pages, class Model>
@@ -26,10 +27,7 @@ class TPagesTest : public ::testing::Test {
     return w;
   }
   // Picks an entry as the user does, so that the box's handler runs.
-  void Choose(const char* box, int index) {
-    Find<QComboBox>(box)->setCurrentIndex(index);
-    emit Find<QComboBox>(box)->activated(index);
-  }
+  void Choose(const char* box, int index) { ChooseEntry(*Find<QComboBox>(box), index); }
   // Focus the edit, give it a text, then move the focus on within the window.
   void TypeAndLeave(const char* name, const QString& text) {
     auto* edit = Find<QLineEdit>(name);

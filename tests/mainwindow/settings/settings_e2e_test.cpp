@@ -13,6 +13,7 @@
 #include "mainwindow/window/statuspanel.h"
 #include "protocol/database.h"
 #include "tests/mainwindow/fixture/viewer_fixture.h"
+#include "tests/support/person_input.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(TSettingsViewerTest, WriteOfAProtectedChangeSendsOnlyItBehindThePasscode)
   ShowPage("TSSettings");
   auto& units = Control<QComboBox>(window->SettingsPages(), "CBxUnits");
   const int newUnits = units.currentIndex() == 1 ? 2 : 1;
-  units.setCurrentIndex(newUnits);
+  ChooseEntry(units, newUnits);
   ShowPage("TSDisplay");
   EXPECT_FALSE(window->InSync());
   EXPECT_TRUE(StatusRed());
@@ -101,7 +102,7 @@ TEST_F(TSettingsViewerTest, TransfersAndPasscodesReuseTheDialogsMadeAtStartAndTh
   for (int write = 0; write < 2; ++write) {
     ShowPage("TSSettings");
     auto& units = Control<QComboBox>(window->SettingsPages(), "CBxUnits");
-    units.setCurrentIndex(units.currentIndex() == 1 ? 2 : 1);
+    ChooseEntry(units, units.currentIndex() == 1 ? 2 : 1);
     ShowPage("TSDisplay");
     answerTraffic();
     prompter.AnswerDialog([&](QDialog& dialog) {

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include "protocol/database.h"
 #include "protocol/database840.h"
 #include "protocol/tools.h"
+#include "tests/support/person_input.h"
 #include "tests/support/scripted_prompter.h"
 
 namespace {
@@ -32,8 +35,9 @@ struct TNumber {
 
 const std::map<QString, TNumber>& Numbers() {
   static const std::map<QString, TNumber> numbers = {
-      {"edtAddTare", {-1, 0, 999999}},        {"EdtFS1", {-1, 0, 999999}},
-      {"EdtFs2", {-1, 0, 999999}},            {"EdtZband", {-1, 0, 999999}},
+      // The additive tare goes up to the full scale, which is 100 or more.
+      {"edtAddTare", {-1, 0, 100}},           {"EdtFS1", {-1, 100, 999999}},
+      {"EdtFs2", {-1, 100, 999999}},          {"EdtZband", {-1, 0, 999999}},
       {"EdtInflight", {-1, 0, 999999}},       {"EdtFlight", {-1, 0, 999999}},
       {"EdtHysteresis", {-1, 0, 999999}},     {"EdtTol", {-1, 0, 999999}},
       {"EdtTarget", {-1, -99999, 999999}},    {"EdtConversionFactor", {3, 1, 999999}},
@@ -86,18 +90,24 @@ class SettingsRoundTrip : public ::testing::Test {
     KeyClicks(edit, text);
   }
 
-  // Every box to one of its entries, as a technician picks it.
+  // Every box to one of its entries, as a technician picks it, page by page: the
+  // decimal point first, as it redraws the weights.
   void PickEveryBox() {
+    auto* subPages = pages.template findChild<QTabWidget*>(QStringLiteral("PgCSettings"));
     auto* dp = pages.template findChild<QComboBox*>(QStringLiteral("CBxDP"));
-    const int decimals = Pick(dp->count());
-    dp->setCurrentIndex(decimals);
-    emit dp->activated(decimals);
-    for (QComboBox* box : pages.template findChildren<QComboBox*>()) {
-      if (box == dp || !box->isEnabled() || box->count() == 0) continue;
-      const int entry = Pick(box->count());
-      box->setCurrentIndex(entry);
-      emit box->activated(entry);
+    ClickTab(*subPages->tabBar(), subPages->indexOf(pages.template findChild<QWidget*>(QStringLiteral("TSBuild"))));
+    ChooseEntry(*dp, Pick(dp->count()));
+    for (int page = 0; page < subPages->count(); ++page) {
+      ClickTab(*subPages->tabBar(), page);
+      for (QComboBox* box : subPages->widget(page)->template findChildren<QComboBox*>()) {
+        if (box == dp || !box->isVisible() || !box->isEnabled() || box->count() == 0) continue;
+        ChooseEntry(*box, Pick(box->count()));
+      }
     }
+  }
+  void ClickTab(QTabBar& tabs, int index) {
+    QTest::mouseClick(pages.windowHandle(), Qt::LeftButton, {}, tabs.mapTo(&pages, tabs.tabRect(index).center()));
+    ASSERT_EQ(tabs.currentIndex(), index);
   }
   // Every enabled field to a value it takes.
   void FillEveryField(QChar decimalChar) {

@@ -15,6 +15,7 @@
 #include "platform/textlines.h"
 #include "protocol/database.h"
 #include "tests/mainwindow/fixture/viewer_fixture.h"
+#include "tests/support/person_input.h"
 
 namespace {
 
@@ -52,6 +53,13 @@ class TSettingsValuesTest : public TViewerTest {
     else
       QTest::keyClicks(&edit, text);
   }
+  void PasteOver(const char* name, const QString& text) {
+    auto& edit = Control<QLineEdit>(window->SettingsPages(), name);
+    QTest::mouseClick(&edit, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit.hasFocus(); }, kWaitMs));
+    QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+    PasteInto(edit, text);
+  }
   QString Shown(const char* name) { return Control<QLineEdit>(window->SettingsPages(), name).text(); }
   // Ctrl+S where the focus is, as the technician saves without leaving the field.
   void SaveByKeys(const QString& path) {
@@ -74,9 +82,14 @@ TEST_F(TSettingsValuesTest, AFieldThatCannotBeStoredStopsSaveWriteAndPrint) {
     const char* edit;
     const char* typed;
     const char* message;
+    bool pasted = false;  // letters are swallowed as keys: they come in pasted
   } fields[] = {
       {"TSSerialSettings", "EDtRows", "", "'' is not a valid integer value"},
-      {"TSBuild", "EdtFS1", "12345678", "Out of Range: (0 to 999999)"},
+      {"TSBuild", "EdtFS1", "12345678", "Out of Range: (100 to 999999)"},
+      {"TSBuild", "EdtFS1", "", "Out of Range: (100 to 999999)"},
+      {"TSBuild", "EdtFS1", "abc", "Out of Range: (100 to 999999)", true},
+      // Needs the strict decimal reader: an exponent is no number a field shows.
+      {"TSBuild", "EdtFS1", "1e1", "Out of Range: (100 to 999999)", true},
       {"TSSetpOpt", "EdtSetpJogOn", "99", "Out of Range: (100 to 60000)"},
   };
   const QString file = exe.Path(QStringLiteral("scale.vis"));
@@ -108,7 +121,10 @@ TEST_F(TSettingsValuesTest, AFieldThatCannotBeStoredStopsSaveWriteAndPrint) {
     ShowSubPage(f.subPage);
     Lines before;
     window->WorkingData().BuildSetCommands(before);
-    TypeOver(f.edit, QString::fromLatin1(f.typed));
+    if (f.pasted)
+      PasteOver(f.edit, QString::fromLatin1(f.typed));
+    else
+      TypeOver(f.edit, QString::fromLatin1(f.typed));
     for (const auto& a : actions) {
       prompter.Clear();
       a.act();

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include "mainwindow/settings/setpointtabbar.h"
@@ -120,6 +121,7 @@ TEST_F(SettingsPages840, TheSerialTabOfThePortInUseIsDisabled) {
 
 TEST_F(SettingsPages840, DhcpOnLocksTheAddressesAndTheDnsToo) {
   pages.SettingsToControls(false);
+  ClickSubPage("tsEthernet");
   Choose("cbEthDHCP", 1);
   for (const char* e : {"edtEthAddr1", "edtEthMask2", "edtEthGW3", "edtEthDNS4"})
     EXPECT_FALSE(Find<QLineEdit>(e)->isEnabled()) << e;
@@ -128,30 +130,56 @@ TEST_F(SettingsPages840, DhcpOnLocksTheAddressesAndTheDnsToo) {
   EXPECT_TRUE(Find<QLineEdit>("edtEthDNS4")->isEnabled());
 }
 
-// The box takes typed text: a text that names no entry selects none, which frees the
-// addresses and leaves the model's DHCP as it was; a typed entry name is that entry.
-TEST_F(SettingsPages840, TextTypedIntoTheDhcpBoxIsTheEntryItNamesOrNone) {
+// The box takes typed text, but only an entry's: a text that names no entry is
+// refused as it is typed, with a note, so the addresses stay as DHCP has them and
+// what the box shows is what is stored and printed; a typed entry name is that entry.
+TEST_F(SettingsPages840, TextTypedIntoTheDhcpBoxIsAnEntryOrRefused) {
   model.Dhcp = true;
   pages.SettingsToControls(false);
+  ClickSubPage("tsEthernet");
   auto* box = Find<QComboBox>("cbEthDHCP");
   ASSERT_TRUE(box->isEditable());
   ASSERT_FALSE(Find<QLineEdit>("edtEthAddr1")->isEnabled());
   auto typeOver = [box](const char* text) {
-    box->lineEdit()->setFocus();
-    box->lineEdit()->selectAll();
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(box->lineEdit(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box->lineEdit(), text);
   };
-  typeOver("auto");
+  typeOver("Manual");
+  EXPECT_EQ(box->currentText(), "ON");
+  EXPECT_EQ(QToolTip::text(), "Only an entry of the list can be chosen");
   for (const char* e : {"edtEthAddr1", "edtEthMask2", "edtEthGW3", "edtEthDNS4"})
-    EXPECT_TRUE(Find<QLineEdit>(e)->isEnabled()) << e;
+    EXPECT_FALSE(Find<QLineEdit>(e)->isEnabled()) << e;
   pages.ControlsToSettings();
   EXPECT_TRUE(model.Dhcp);
+  // Part of an entry, left: the box completes it or goes back to its entry.
+  typeOver("of");
+  QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+  EXPECT_EQ(box->currentText(), "OFF");
   typeOver("ON");
   EXPECT_FALSE(Find<QLineEdit>("edtEthDNS4")->isEnabled());
   typeOver("OFF");
   EXPECT_TRUE(Find<QLineEdit>("edtEthDNS4")->isEnabled());
   pages.ControlsToSettings();
   EXPECT_FALSE(model.Dhcp);
+}
+
+// The default MAC text has no ':' and shows whole in the first part, however long.
+TEST_F(SettingsPages840, TheMacAddressShowsInItsSixPartsOrWholeInTheFirst) {
+  const struct {
+    const char* mac;
+    std::vector<QString> parts;
+  } cases[] = {
+      {"00:90:4c:0a:1b:2c", {"00", "90", "4c", "0a", "1b", "2c"}},
+      {"0.0.0.0.0.0", {"0.0.0.0.0.0", "", "", "", "", ""}},
+  };
+  for (const auto& c : cases) {
+    model.MacAddress = c.mac;
+    pages.SettingsToControls(false);
+    std::vector<QString> shown;
+    for (int i = 1; i <= 6; ++i) shown.push_back(pages.findChild<QLineEdit*>(QStringLiteral("edtEthMAC%1").arg(i))->text());
+    EXPECT_EQ(shown, c.parts) << c.mac;
+  }
 }
 
 TEST_F(SettingsPages840, ASetpointKeepsItsDirectionAndItsTabShowsItInUse) {
@@ -175,13 +203,11 @@ TEST_F(SettingsPages840, ASetpointKeepsItsDirectionAndItsTabShowsItInUse) {
   EXPECT_FALSE(used->Used(0));
 }
 
-TEST_F(SettingsPages840, EveryCaptionedFieldCarriesItForAssistiveTechnology) {
-  // The octets and MAC parts after the first, and the serial port's boxes (their
-  // entries name themselves), have no caption of their own.
-  const QRegularExpression uncaptioned(
-      QStringLiteral("^cb(SerialUse|Baud|Parity|Databits|Stopbits|TermEn|DtrEn|Hardware)$"));
-  for (const QString& name : UncaptionedFields(pages))
-    EXPECT_TRUE(uncaptioned.match(name).hasMatch()) << name.toStdString();
+TEST_F(SettingsPages840, EveryFieldCarriesItsCaptionForAssistiveTechnology) {
+  EXPECT_EQ(UncaptionedFields(pages), QStringList());
+  EXPECT_EQ(AccessibleName(*Find<QComboBox>("cbEthDHCP")->lineEdit()), "DHCP");
+  // The serial port's boxes show no caption on screen, but carry one.
+  EXPECT_EQ(Caption(*Find<QComboBox>("cbBaud")), "Baud rate");
   EXPECT_EQ(Caption(*Find<QLineEdit>("EdtFlight")), "Inflight");
   EXPECT_EQ(Caption(*Find<QComboBox>("cbFunctionKey")), "Function");
   EXPECT_EQ(Caption(*Find<QLineEdit>("edtEthDNS1")), "DNS");

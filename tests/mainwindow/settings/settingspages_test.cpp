@@ -108,12 +108,10 @@ TEST_F(SettingsPages, ScaledValuesFollowTheDecimalPointAndAreReadWhole) {
   model.DecimalPoint = 0;
   model.FullScale1 = 3000;
   pages.SettingsToControls(false);
-  auto* dp = Find<QComboBox>("CBxDP");
-  dp->setCurrentIndex(2);
-  emit dp->activated(2);
+  Choose("CBxDP", 2);
   EXPECT_EQ(Find<QLineEdit>("EdtFS1")->text(), "30.00");
   EXPECT_EQ(model.FullScale1, 3000);
-  Find<QLineEdit>("EdtFS1")->setText("15");  // typed, field not yet left
+  TypeOver("EdtFS1", "15");  // typed, field not yet left
   pages.ControlsToSettings();
   EXPECT_EQ(model.FullScale1, 1500);
 }
@@ -179,7 +177,8 @@ TEST_F(SettingsPages, TheHeaderMemoShowsEveryHeaderAndHoldsSixLines) {
   QTest::keyClick(memo, Qt::Key_Return);
   EXPECT_EQ(memo->toPlainText(), "One\n\n\n\n\n");
   prompter.AnswerMessage(mrOk);
-  Find<QPlainTextEdit>("MemoHeader")->setPlainText("1\n2\n3\n4\n5\n6\n7");
+  QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+  PasteInto(*memo, QStringLiteral("1\n2\n3\n4\n5\n6\n7"));
   EXPECT_EQ(Find<QPlainTextEdit>("MemoHeader")->blockCount(), 6);
   EXPECT_EQ(prompter.Messages(), std::vector<QString>(2, "Maximum size = 6 lines x 30 characters"));
   pages.ControlsToSettings();
@@ -213,13 +212,11 @@ TEST_F(SettingsPages, TheSerialPortInUseCannotBeEdited) {
   auto* baud = Find<QComboBox>("cbBaud");
   ClickSubPage("TSSerialPorts");
   ClickTab(tabs, 1);
-  baud->setCurrentIndex(2);
-  emit baud->activated(2);
+  Choose("cbBaud", 2);
   EXPECT_EQ(baud->currentIndex(), 5);
   EXPECT_EQ(model.Ports[1].Baud, 5);
   ClickTab(tabs, 0);
-  baud->setCurrentIndex(2);
-  emit baud->activated(2);
+  Choose("cbBaud", 2);
   EXPECT_EQ(model.Ports[0].Baud, 2);
 }
 
@@ -233,7 +230,7 @@ TEST_F(SettingsPages, SetpointsAreShownAndStoredOneAtATime) {
   ClickTab(tabs, 2);
   EXPECT_EQ(Find<QLineEdit>("EdtTarget")->text(), "123.4");
   TypeOver("EdtTarget", "99.9");
-  Find<QComboBox>("CBxSetpType")->setCurrentIndex(3);
+  Choose("CBxSetpType", 3);
   ClickTab(tabs, 4);
   EXPECT_EQ(model.Setpoints[2].Target, 999);
   EXPECT_EQ(model.Setpoints[2].Type, 3);
@@ -486,11 +483,10 @@ TEST_F(SettingsPages, DeleteEditsANumberFieldAndAltOrSuperTypeNothing) {
   EXPECT_TRUE(prompter.Messages().empty());
 }
 
-TEST_F(SettingsPages, EveryCaptionedFieldCarriesItForAssistiveTechnology) {
-  const QRegularExpression uncaptioned(
-      QStringLiteral("^cb(SerialUse|Baud|Parity|Databits|Stopbits|TermEn|DtrEn)$"));
-  for (const QString& name : UncaptionedFields(pages))
-    EXPECT_TRUE(uncaptioned.match(name).hasMatch()) << name.toStdString();
+TEST_F(SettingsPages, EveryFieldCarriesItsCaptionForAssistiveTechnology) {
+  EXPECT_EQ(UncaptionedFields(pages), QStringList());
+  EXPECT_EQ(Caption(*Find<QComboBox>("cbSerialUse")), "Port use");
+  EXPECT_EQ(Caption(*Find<QComboBox>("cbDtrEn")), "DTR");
   EXPECT_EQ(Caption(*Find<QLineEdit>("EdtFS1")), "Full Scale 1");
   EXPECT_EQ(Caption(*Find<QComboBox>("CBxUnits")), "Units");
   EXPECT_EQ(Caption(*Find<QLineEdit>("edtEthAddr1")), "IP Address");

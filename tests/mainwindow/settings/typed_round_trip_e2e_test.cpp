@@ -1,0 +1,157 @@
+// What a technician types on the settings pages of both programs, with the real
+// main window against the simulated indicator: Latin-1 text beyond ASCII reaches
+// the file, the report and the indicator as the page shows it, character for
+// character; a full scale emptied or pasted over with letters is refused at Save,
+// Write and Print with its range, and nothing is saved, sent or printed.
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <functional>
+
+#include "mainwindow/settings/settingspagescore.h"
+#include "tests/mainwindow/fixture/viewer_fixture.h"
+#include "tests/support/person_input.h"
+
+namespace {
+
+class TypedRoundTrip : public TViewerFixture, public ::testing::WithParamInterface<const TViewerProgram*> {
+ protected:
+  TypedRoundTrip() : TViewerFixture(*GetParam()) {}
+
+  void ConnectReadAndShowTheSettings() {
+    Connect();
+    ReadSettings();
+    ShowPage("TSSettings");
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    indicator.ClearLog();
+    prompter.Clear();
+  }
+  QWidget& Field(const char* name) { return Control<QWidget>(window->SettingsPages(), name); }
+  // Clicks the sub-page that holds the field, then into the field, and empties it.
+  void ClickIntoEmptied(const char* name) {
+    QWidget& field = Field(name);
+    auto& subPages = Control<QTabWidget>(window->SettingsPages(), "PgCSettings");
+    for (int i = 0; i < subPages.count(); ++i) {
+      if (!subPages.widget(i)->isAncestorOf(&field)) continue;
+      QTabBar* tabs = subPages.tabBar();
+      QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, tabs->mapTo(window.get(), tabs->tabRect(i).center()));
+    }
+    QTest::mouseClick(&field, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field.hasFocus(); }, kWaitMs)) << name;
+    QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&field, Qt::Key_Backspace);
+  }
+  // Key by key, each with the text the keyboard sends for it.
+  void Type(const char* name, const QString& text) {
+    ClickIntoEmptied(name);
+    for (const QChar c : text)
+      QTest::sendKeyEvent(QTest::Click, &Field(name), Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+  bool FileHolds(const QString& path, const QByteArray& line) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll().split('\n').contains(line + '\r');
+  }
+  void AnswerWrite() {
+    AnswerTraffic();
+    AnswerTraffic();
+  }
+};
+
+TEST_P(TypedRoundTrip, Latin1TextIsTheSameOnThePageInTheFileTheReportAndTheIndicator) {
+  ConnectReadAndShowTheSettings();
+  const QString id = QStringLiteral("Gr\u00f6\u00dfe 5\u00b0");
+  const QString header = QStringLiteral("Joe's Waage Nr\u00b01");
+  Type("EdtID", id);
+  Type("MemoHeader", header);
+  EXPECT_EQ(static_cast<QLineEdit&>(Field("EdtID")).text(), id);
+  EXPECT_EQ(static_cast<QPlainTextEdit&>(Field("MemoHeader")).toPlainText(), header);
+
+  const QString file = exe.Path(QStringLiteral("bay.vis"));
+  prompter.AnswerFile(file);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(FileHolds(file, "PST1,\"Joe's Waage Nr\xb0" "1\""));
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(saved.readAll().contains("IDN\"Gr\xf6\xdf" "e 5\xb0\""));
+
+  const QStringList report = Report();
+  EXPECT_TRUE(report.front().endsWith(QStringLiteral("ID: ") + id)) << report.front().toStdString();
+  EXPECT_EQ(report.filter(QStringLiteral("Header: ") + header).size(), 1);
+
+  AnswerWrite();
+  Control<QAction>(*window, "WriteSettings1").trigger();
+  EXPECT_EQ(indicator.Setting("PST1"), "PST1,\"Joe's Waage Nr\xb0" "1\"");
+  EXPECT_EQ(indicator.Setting("IDN").substr(0, 13), "IDN\"Gr\xf6\xdf" "e 5\xb0\"");
+  EXPECT_TRUE(window->InSync());
+  EXPECT_TRUE(prompter.Messages().empty());
+}
+
+// A file saved as UTF-8 by an editor starts with a byte-order mark: its text is
+// read as UTF-8, and a line with a character the indicator cannot take is left out.
+TEST_P(TypedRoundTrip, AFileSavedAsUtf8OpensWithItsLetters) {
+  const QString file = exe.Write(QStringLiteral("utf8.vis"),
+                                 "\xEF\xBB\xBFIDN\"Gr\xC3\xB6\xC3\x9F" "e\"\r\nPST1,\"\xD0\x92\xD0\xB5\xD1\x81\"\r\nADR5\r\n");
+  prompter.AnswerFile(file);
+  Control<QAction>(*window, "Open1").trigger();
+  EXPECT_TRUE(prompter.Messages().empty());
+  EXPECT_EQ(window->WorkingData().InstrumentID, "Gr\xf6\xdf" "e");
+  EXPECT_EQ(window->WorkingData().Address, 5);
+  EXPECT_EQ(window->WorkingData().PrintHeader[0], "");
+  ShowPage("TSSettings");
+  EXPECT_EQ(static_cast<QLineEdit&>(Field("EdtID")).text(), QStringLiteral("Gr\u00f6\u00dfe"));
+}
+
+TEST_P(TypedRoundTrip, AFullScaleWithoutANumberStopsSaveWriteAndPrint) {
+  ConnectReadAndShowTheSettings();
+  ASSERT_EQ(window->WorkingData().DecimalPoint, 0);
+  const QString file = exe.Path(QStringLiteral("scale.vis"));
+  const QString pdf = exe.Path(QStringLiteral("report.pdf"));
+  const struct {
+    const char* name;
+    std::function<void()> act;
+  } actions[] = {
+      {"Save",
+       [&] {
+         prompter.AnswerFile(file);
+         prompter.AnswerMessage(mrOk);
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+       }},
+      {"Write",
+       [&] {
+         prompter.AnswerMessage(mrOk);
+         Control<QAction>(*window, "WriteSettings1").trigger();
+       }},
+      {"Print",
+       [&] {
+         prompter.AnswerPrintToPdf(pdf);
+         prompter.AnswerMessage(mrOk);
+         Control<QAction>(*window, "Print1").trigger();
+       }},
+  };
+  const std::vector<QString> refused{QStringLiteral("Out of Range: (100 to 999999)")};
+  for (const bool pasted : {false, true}) {
+    ClickIntoEmptied("EdtFS1");
+    if (pasted) PasteInto(Field("EdtFS1"), QStringLiteral("abc"));
+    for (const auto& a : actions) {
+      prompter.Clear();
+      a.act();
+      EXPECT_EQ(prompter.Messages(), refused) << a.name << (pasted ? " pasted" : " emptied");
+    }
+    EXPECT_EQ(static_cast<QLineEdit&>(Field("EdtFS1")).text(), pasted ? "abc" : "");
+  }
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_FALSE(QFile::exists(pdf));
+  EXPECT_TRUE(SentCommands().empty());
+  EXPECT_TRUE(window->InSync());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, TypedRoundTrip, ::testing::Values(&kW830Program, &kW840Program),
+                         [](const auto& info) { return std::string(info.param->name); });
+
+}  // namespace
