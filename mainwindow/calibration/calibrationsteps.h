@@ -73,7 +73,7 @@ class TCalibrationSteps {
     // Writes a direct mV/V value (x 10000) into the working model.
     virtual void StoreDirectValue(TField field, int32_t value) = 0;
     // Writes a direct mV/V value read from the indicator into the working model and
-    // shows it in its field.
+    // the indicator's, and shows it in its field.
     virtual void ShowDirectValue(TField field, int32_t value) = 0;
     // The indicator's ID, software version and serial number from the working model.
     virtual TCalIdentity IndicatorIdentity() const = 0;

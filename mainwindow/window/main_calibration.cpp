@@ -150,6 +150,8 @@ void TFrmMain::TCalibrationHost::StoreDirectValue(TField field, int32_t value) {
 
 void TFrmMain::TCalibrationHost::ShowDirectValue(TField field, int32_t value) {
   StoreDirectValue(field, value);
+  // Read from the indicator: it is what the indicator holds, not a change to send.
+  (field == TField::kDirectZero ? w_.instrumentData_->DirectZero : w_.instrumentData_->DirectSpan) = value;
   Edit(field)->setText(QString::fromLatin1(IntToFixedStr(value, 4, DecimalChar()).c_str()));
 }
 
