@@ -76,44 +76,36 @@ double StrToFixedFloat(std::string_view text) {
   return v / static_cast<double>(divisor == 0 ? 1 : divisor);
 }
 
-std::optional<int32_t> DecimalTextToCount(std::string_view text, int places, char decimalChar) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  // The number is digits x 10^exponent; leading zeros say nothing and are dropped.
-  std::string digits;
-  int64_t exponent = 0;
+bool IsPlainDecimal(std::string_view text, char decimalChar) {
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
   bool anyDigit = false, separator = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
+  for (const char c : text) {
     if (c >= '0' && c <= '9') {
       anyDigit = true;
-      if (!digits.empty() || c != '0') digits += c;
-      if (separator) --exponent;
     } else if ((c == '.' || c == decimalChar) && !separator) {
       separator = true;
     } else {
-      break;
+      return false;
     }
   }
-  if (!anyDigit) return std::nullopt;
-  if (i < text.size()) {
-    if (text[i] != 'e' && text[i] != 'E') return std::nullopt;
-    ++i;
-    bool expNegative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) expNegative = text[i++] == '-';
-    if (i == text.size()) return std::nullopt;
-    int64_t e = 0;
-    for (; i < text.size(); ++i) {
-      if (text[i] < '0' || text[i] > '9') return std::nullopt;
-      e = std::min<int64_t>(e * 10 + (text[i] - '0'), 1'000'000);
+  return anyDigit;
+}
+
+std::optional<int32_t> DecimalTextToCount(std::string_view text, int places, char decimalChar) {
+  if (!IsPlainDecimal(text, decimalChar)) return std::nullopt;
+  const bool negative = text.front() == '-';
+  // The number is digits x 10^exponent; leading zeros say nothing and are dropped.
+  std::string digits;
+  int64_t exponent = places;
+  bool separator = false;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      if (!digits.empty() || c != '0') digits += c;
+      if (separator) --exponent;
+    } else if (c != '+' && c != '-') {
+      separator = true;
     }
-    exponent += expNegative ? -e : e;
   }
-  exponent += places;
   if (digits.empty()) return 0;
   // Whole digits and the first dropped one; what follows only says "more than half".
   const int64_t wholeCount = static_cast<int64_t>(digits.size()) + exponent;
@@ -127,8 +119,6 @@ std::optional<int32_t> DecimalTextToCount(std::string_view text, int places, cha
     const int dropped = digits[first] - '0';
     const bool beyondHalf = digits.find_first_not_of('0', first + 1) != std::string::npos;
     if (dropped > 5 || (dropped == 5 && (beyondHalf || count % 2 != 0))) ++count;
-  } else if (wholeCount < 0) {
-    count = 0;  // below a tenth of the last place: nearer zero than one
   }
   if (count > (negative ? kLimit : kLimit - 1)) return std::nullopt;
   return static_cast<int32_t>(negative ? -count : count);

@@ -24,11 +24,15 @@ std::string FixDecimals(std::string_view text, int decimals, char decimalChar);
 // The decimal reader of weight log files and chart set-up fields.
 double StrToFixedFloat(std::string_view text);
 
-// A typed decimal number as an integer count of 10^-places, rounded half to even on
-// the decimal digits themselves, so a half stays a half ("0.00015" with 4 places is
-// 2). Takes blanks around the number, a sign, '.' or decimalChar as the separator
-// and an exponent ("1.5e-3"). Nothing for a text that is no number or whose count
-// has no 32-bit integer.
+// Whether text is a plain decimal number: at most one sign, in front; digits with
+// at most one separator ('.' or decimalChar); at least one digit; no blanks, no
+// exponent.
+bool IsPlainDecimal(std::string_view text, char decimalChar);
+
+// A typed plain decimal (as above) as an integer count of 10^-places, rounded half
+// to even on the decimal digits themselves, so a half stays a half ("0.00015" with 4
+// places is 2). Nothing for any other text, or for a number whose count has no
+// 32-bit integer.
 std::optional<int32_t> DecimalTextToCount(std::string_view text, int places, char decimalChar);
 
 // Deletes from a every line that b holds, compared exactly (a change of letter case

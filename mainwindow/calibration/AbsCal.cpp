@@ -36,8 +36,13 @@ TFrmAbsCal::~TFrmAbsCal() {
 // Escape is Cancel.
 void TFrmAbsCal::reject() { done(mrCancel); }
 
+std::optional<int32_t> TFrmAbsCal::Typed(const QString& text) const {
+  return DecimalTextToCount(text.toLatin1().toStdString(), kDecimals, DecimalChar.toLatin1());
+}
+
 QString TFrmAbsCal::Normalised(const QString& text) const {
-  return QString::fromLatin1(FixDecimals(text.toLatin1().toStdString(), kDecimals, DecimalChar.toLatin1()).c_str());
+  const std::optional<int32_t> value = Typed(text);
+  return value ? QString::fromLatin1(IntToFixedStr(*value, kDecimals, DecimalChar.toLatin1()).c_str()) : text;
 }
 
 void TFrmAbsCal::SetValue(const QString& prompt, int32_t value) {
@@ -51,12 +56,13 @@ void TFrmAbsCal::SetValue(const QString& prompt, int32_t value) {
   }
 }
 
-int32_t TFrmAbsCal::Value() const { return DigitsToInt(ui_->EdtAbsMV->text().toLatin1().toStdString()); }
+int32_t TFrmAbsCal::Value() const { return Typed(ui_->EdtAbsMV->text()).value_or(0); }
 
 bool TFrmAbsCal::EdtAbsMVExit() {
   ui_->EdtAbsMV->setText(Normalised(ui_->EdtAbsMV->text()));
-  const int32_t value = Value();
-  if (value >= -kLimit && value <= kLimit) return true;
+  // Text that is no number is out of any range.
+  const std::optional<int32_t> value = Typed(ui_->EdtAbsMV->text());
+  if (value && *value >= -kLimit && *value <= kLimit) return true;
   Prompter().MessageDlg(OutOfRangeText(-kLimit, kLimit, kDecimals, DecimalChar),
                         TMsgDlgType::mtError, mbOK);
   // Once the focus change that raised the box is over.

@@ -1,11 +1,12 @@
 #pragma once
 // The W840's absolute mV/V calibration dialog: the indicator's value offered with
 // four decimals under a prompt, for the technician to confirm or change. OK takes
-// only a value within -3.0000..3.0000 mV/V, brought to four decimals; out of range
-// the dialog says so and stays open. Made once at start-up and reused.
+// only a plain decimal within -3.0000..3.0000 mV/V, rounded to four decimals; any
+// other text, or a value out of range, the dialog refuses and stays open. Made once at start-up and reused.
 #include <QDialog>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TFrmAbsCal;
@@ -37,6 +38,9 @@ class TFrmAbsCal : public QDialog {
   // Brings the field to four decimals; true when its value is in range, else the
   // error box, and the field takes the focus again.
   bool EdtAbsMVExit();
+  // The text's value (x 10000), or nothing when it is no plain decimal.
+  std::optional<int32_t> Typed(const QString& text) const;
+  // The text with four decimals; text that is no number stays as it is.
   QString Normalised(const QString& text) const;
 
   std::unique_ptr<Ui::TFrmAbsCal> ui_;

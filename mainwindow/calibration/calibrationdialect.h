@@ -24,6 +24,13 @@ struct TCalibrationDialect {
   std::function<void(int code)> showCalError;
   // The restore's question when the backup was made from another indicator.
   QString serialNumberQuestion;
+  // The model's name and the other model's, as the viewers that make backups name them.
+  QString modelName;
+  QString otherModelName;
+  // The queries that read back the direct zero and span (x 10000 mV/V), whose
+  // replies' first field is the value.
+  std::string zeroReadBack;
+  std::string spanReadBack;
   // Span checks the link before anything else; without the check its first request
   // fails with its own message.
   bool spanChecksLink = true;

@@ -1,26 +1,25 @@
 #include "mainwindow/calibration/calibrationsteps.h"
 
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
-#include "platform/inifile.h"
 #include "platform/prompter.h"
 #include "protocol/tools.h"
 
 namespace {
 
-// Ends a step quietly: the window is closing, nobody is left to ask or tell; or
-// the indicator did not answer, which the technician has just been told.
-struct TStepAborted {};
-
 constexpr int kStatusPollTicks = 5;
 constexpr int kDoneAnswers = 5;
 constexpr int kDirectLimit = 32000;
 
-const QString kCalFileFilter = QStringLiteral("Calibration files (*.cal);;All files (*.*)");
-
-[[noreturn]] void Fail(const char* message) { throw std::runtime_error(message); }
-[[noreturn]] void Fail(const QString& message) { throw std::runtime_error(message.toLatin1().toStdString()); }
+// What the indicator may hold after a step failed at a stage where it may have acted.
+const char* const kMayHoldZero = "the indicator may hold a new zero.";
+const char* const kMayHoldSpan = "the indicator may hold a new span.";
+const char* const kMayHoldZeroAndSpan = "the indicator may hold the new zero and span.";
+const char* const kHoldsZero = "the indicator holds the new zero.";
+const char* const kMayHoldPoint = "the indicator may hold the new point.";
+const char* const kMayHaveCleared = "the indicator may have cleared the point.";
 
 // Locks the window for one step and unlocks it on every way out.
 class TCalLock {
@@ -37,24 +36,24 @@ class TCalLock {
   TCalibrationSteps::THost& host_;
 };
 
-// A block value goes on the wire as it stands: it must not carry a command end or
-// a frame mark that would make the indicator take part of it as a command of its own.
-bool Sendable(const std::string& value) {
-  for (const char c : value)
-    if (c == ';' || static_cast<unsigned char>(c) < 32) return false;
-  return true;
-}
-
 }  // namespace
 
-template <class F>
-void TCalibrationSteps::RunStep(F&& body) {
+void TCalibrationSteps::Fail(const char* message) { throw std::runtime_error(message); }
+void TCalibrationSteps::Fail(const QString& message) { throw std::runtime_error(message.toLatin1().toStdString()); }
+
+void TCalibrationSteps::Tell(const QString& message) {
+  Prompter().MessageDlg(message, TMsgDlgType::mtError, mbOK);
+  throw TStepAborted{};
+}
+
+void TCalibrationSteps::RunStep(const std::function<bool()>& body) {
   if (running_) return;
   running_ = true;
   bool readSettings = false;
   try {
     const TCalLock lock(host_);
     EnterCalMode();
+    linkAtStart_ = host_.LinkActive();
     readSettings = body();
   } catch (const TStepAborted&) {
     running_ = false;
@@ -70,8 +69,9 @@ void TCalibrationSteps::RunStep(F&& body) {
 
 void TCalibrationSteps::EnterCalMode() {
   host_.StopStreamedLog();
-  // A display poll already on the wire is answered before the first request.
-  Delay(host_.ReplyTimeout());
+  // A display poll already on the wire is answered before the first request; a
+  // link that goes meanwhile is found by the step's own check.
+  if (!host_.DelayTicks(host_.ReplyTimeout()) && host_.Closing()) throw TStepAborted{};
   host_.ShowCalSegments(dialect_.busySegments);
 }
 
@@ -79,38 +79,91 @@ void TCalibrationSteps::RequireLink() {
   if (!host_.LinkActive()) Fail("No instrument connected");
 }
 
-bool TCalibrationSteps::Request(const std::string& command, int timeoutTicks, const TReplyHandler& handler,
-                                const std::string& prefix) {
-  const bool hadLink = host_.LinkActive();
-  const bool accepted = host_.Request(command, timeoutTicks, handler, prefix);
-  if (!accepted && (host_.Closing() || host_.Unanswered() || LinkLostSince(hadLink))) throw TStepAborted{};
-  return accepted;
+bool TCalibrationSteps::LinkLost() const {
+  if (host_.LastOutcome() == TRequestOutcome::kLinkLost) return true;
+  return linkAtStart_ && !host_.LinkActive();
 }
 
-// A link lost while the step waited is told by the window, once: the step ends
-// without a word of its own.
-bool TCalibrationSteps::LinkLostSince(bool hadLink) const { return hadLink && !host_.LinkActive(); }
+bool TCalibrationSteps::Request(const std::string& command, int timeoutTicks, const TReplyHandler& handler,
+                                const std::string& prefix) {
+  const bool accepted = host_.Request(command, timeoutTicks, handler, prefix, false);
+  if (accepted) return true;
+  if (host_.Closing() || LinkLost() || host_.Unanswered()) throw TStepAborted{};
+  return false;
+}
 
 bool TCalibrationSteps::Query(const std::string& command, const TReplyHandler& handler, const std::string& prefix) {
   return Request(command, host_.ReplyTimeout(), handler, prefix);
 }
 
-void TCalibrationSteps::Delay(int ticks) {
-  const bool hadLink = host_.LinkActive();
-  if (!host_.DelayTicks(ticks) && (host_.Closing() || LinkLostSince(hadLink))) throw TStepAborted{};
+std::optional<TCalibrationSteps::TMiss> TCalibrationSteps::Act(const std::string& command, int timeoutTicks,
+                                                              const TReplyHandler& handler,
+                                                              const std::string& prefix) {
+  const std::optional<TMiss> miss = Try(command, timeoutTicks, handler, prefix);
+  if (miss == TMiss::kLinkLost) throw TStepAborted{};
+  return miss;
 }
 
-void TCalibrationSteps::WaitCalDone(const std::string& name) {
+std::optional<TCalibrationSteps::TMiss> TCalibrationSteps::Try(const std::string& command, int timeoutTicks,
+                                                              const TReplyHandler& handler,
+                                                              const std::string& prefix) {
+  if (host_.Request(command, timeoutTicks, handler, prefix, true)) return std::nullopt;
+  if (host_.Closing()) throw TStepAborted{};
+  if (LinkLost()) return TMiss::kLinkLost;
+  switch (host_.LastOutcome()) {
+    case TRequestOutcome::kRefused: return TMiss::kRefused;
+    case TRequestOutcome::kNotSent:
+      // Sent to no link: a step that did not check the link first fails with its own message.
+      if (!host_.LinkActive()) return TMiss::kRefused;
+      if (host_.Unanswered()) throw TStepAborted{};
+      return TMiss::kUnanswered;
+    default: return TMiss::kUnanswered;
+  }
+}
+
+void TCalibrationSteps::ReadBack(TReRead reRead, int point) {
+  TReplyContext& context = host_.ReplyContext();
+  switch (reRead) {
+    case TReRead::kZeroAndSpan: {
+      const std::pair<const std::string&, TField> values[] = {{dialect_.zeroReadBack, TField::kDirectZero},
+                                                              {dialect_.spanReadBack, TField::kDirectSpan}};
+      for (const auto& [query, field] : values) {
+        if (!host_.ReRead(query, IntegerReply, query.substr(0, 3))) return;
+        host_.ShowDirectValue(field, context.replyValue);
+      }
+      break;
+    }
+    case TReRead::kPoint: {
+      const std::string n = std::to_string(point);
+      host_.ReRead("LIC?" + n, LinPointReply, "LIC" + n + ",");
+      break;
+    }
+  }
+}
+
+void TCalibrationSteps::FailAfterAction(const QString& stage, const char* consequence, TReRead reRead, int point) {
+  FailAfterAction(stage + QStringLiteral(": ") + QString::fromLatin1(consequence), reRead, point);
+}
+
+void TCalibrationSteps::FailAfterAction(const QString& message, TReRead reRead, int point) {
+  if (host_.LinkActive()) ReadBack(reRead, point);
+  // A link lost meanwhile is the window's to tell.
+  if (host_.Closing() || !host_.LinkActive()) throw TStepAborted{};
+  Tell(message);
+}
+
+void TCalibrationSteps::Delay(int ticks) {
+  if (!host_.DelayTicks(ticks)) throw TStepAborted{};
+}
+
+void TCalibrationSteps::WaitCalDone(const std::string& name, const char* stage, const char* consequence) {
   // Done after five "done" answers in a row; each "busy" starts the count again.
   int count = kDoneAnswers;
   while (count > 0) {
     Delay(kStatusPollTicks);
-    // An unanswered status ends the wait but not the step: the save question follows.
-    const bool hadLink = host_.LinkActive();
-    if (!host_.Request(name + "?", host_.ReplyTimeout(), dialect_.statusReply, name)) {
-      if (host_.Closing() || LinkLostSince(hadLink)) throw TStepAborted{};
-      break;
-    }
+    // A status that does not come leaves the indicator's state unknown.
+    if (Act(name + "?", host_.ReplyTimeout(), dialect_.statusReply, name))
+      FailAfterAction(QString::fromLatin1(stage), consequence, TReRead::kZeroAndSpan);
     const int32_t status = host_.ReplyContext().calStatus;
     if (status == 1) {
       count = kDoneAnswers;
@@ -132,6 +185,7 @@ struct TCalibrationSteps::TAbsoluteTexts {
   const char* prompt;
   const char* cancelled;
   const char* writeFailed;
+  const char* holding;
 };
 
 void TCalibrationSteps::CalibrateAbsolute(const std::string& query, const std::string& mnemonic,
@@ -141,13 +195,28 @@ void TCalibrationSteps::CalibrateAbsolute(const std::string& query, const std::s
       host_.AskAbsoluteValue(QString::fromLatin1(texts.prompt), host_.ReplyContext().replyValue);
   if (host_.Closing()) throw TStepAborted{};
   if (!value) Fail(texts.cancelled);
-  WriteMv(mnemonic, *value, texts.writeFailed);
+  WriteMv(mnemonic, *value, texts.writeFailed, texts.holding);
 }
 
-void TCalibrationSteps::WriteMv(const std::string& mnemonic, int32_t value, const char* failure) {
+void TCalibrationSteps::WriteMv(const std::string& mnemonic, int32_t value, const char* failure,
+                                const char* holding, const char* refusedHolding) {
   const int ticks = dialect_.mvWriteTicks > 0 ? dialect_.mvWriteTicks : host_.ReplyTimeout();
-  if (!Request(mnemonic + std::to_string(value), ticks, SetReply)) Fail(failure);
-  if (dialect_.statusWaitAfterMvWrite) WaitCalDone(mnemonic);
+  if (const auto miss = Act(mnemonic + std::to_string(value), ticks, SetReply)) {
+    if (*miss == TMiss::kRefused && !refusedHolding) Fail(failure);
+    if (*miss == TMiss::kRefused) FailAfterAction(QString::fromLatin1(failure), refusedHolding, TReRead::kZeroAndSpan);
+    FailAfterAction(QString::fromLatin1(failure), holding, TReRead::kZeroAndSpan);
+  }
+  if (dialect_.statusWaitAfterMvWrite)
+    WaitCalDone(mnemonic, "Waiting for the calibration to finish failed", holding);
+}
+
+void TCalibrationSteps::CalibrateLive(const std::string& mnemonic, const char* failure, const char* waiting,
+                                      const char* holding) {
+  if (const auto miss = Act(mnemonic + ";", host_.ReplyTimeout(), SetReply)) {
+    if (*miss == TMiss::kRefused) Fail(failure);
+    FailAfterAction(QString::fromLatin1(failure), holding, TReRead::kZeroAndSpan);
+  }
+  WaitCalDone(mnemonic, waiting, holding);
 }
 
 void TCalibrationSteps::AskSaveCalibration() {
@@ -159,15 +228,21 @@ void TCalibrationSteps::AskSaveCalibration() {
   host_.SetInSync(false);
 }
 
-int32_t TCalibrationSteps::WeightDigits(TField field) {
+int32_t TCalibrationSteps::WeightCount(TField field, const char* invalidMessage) {
   // "12.5" at two decimals is 1250 counts, whether or not the field was left first.
-  const std::string text = FixDecimals(host_.FieldText(field), host_.Decimals(), host_.DecimalChar());
-  host_.SetFieldText(field, text);
-  return DigitsToInt(text);
+  const std::optional<int32_t> count =
+      DecimalTextToCount(host_.FieldText(field), host_.Decimals(), host_.DecimalChar());
+  if (!count) Fail(invalidMessage);
+  host_.SetFieldText(field, IntToFixedStr(*count, host_.Decimals(), host_.DecimalChar()));
+  return *count;
 }
 
 int32_t TCalibrationSteps::DirectValue(TField field, const char* invalidMessage) {
-  const std::optional<int32_t> value = DecimalTextToCount(host_.FieldText(field), 4, host_.DecimalChar());
+  const std::string text = host_.FieldText(field);
+  std::optional<int32_t> value = DecimalTextToCount(text, 4, host_.DecimalChar());
+  // A number past any count is out of range, not no number.
+  if (!value && IsPlainDecimal(text, host_.DecimalChar()))
+    value = text.front() == '-' ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
   if (!value) Fail(invalidMessage);
   host_.StoreDirectValue(field, *value);
   return *value;
@@ -187,10 +262,10 @@ void TCalibrationSteps::BtnZeroClick() {
       // The indicator's present signal is the zero offered.
       CalibrateAbsolute("VAL?", zero,
                         {"Reading mV/V value failed", "Enter Zero Signal", "mV/V zero calibration cancelled",
-                         "Writing mV/V zero calibration value failed"});
+                         "Writing mV/V zero calibration value failed", kMayHoldZero});
     } else {
-      if (!Query(zero + ";", SetReply)) Fail("Initiating zero calibration failed");
-      WaitCalDone(zero);
+      CalibrateLive(zero, "Initiating zero calibration failed", "Waiting for the zero calibration to finish failed",
+                    kMayHoldZero);
     }
     AskSaveCalibration();
     return true;
@@ -204,12 +279,13 @@ void TCalibrationSteps::BTnSpanClick() {
     if (AbsolutePath()) {
       CalibrateAbsolute(span + "?", span,
                         {"Reading mV/V span calibration value failed", "Enter Fullscale Span Signal",
-                         "mV/V span calibration cancelled", "Writing mV/V span calibration value failed"});
+                         "mV/V span calibration cancelled", "Writing mV/V span calibration value failed",
+                         kMayHoldSpan});
     } else {
-      const int32_t weight = WeightDigits(TField::kSpanWeight);
+      const int32_t weight = WeightCount(TField::kSpanWeight, "Invalid span weight value. Calibration failed.");
       if (!Query("CWT" + std::to_string(weight), SetReply)) Fail("Setting calibration weight failed");
-      if (!Query(span + ";", SetReply)) Fail("Initiating span calibration failed");
-      WaitCalDone(span);
+      CalibrateLive(span, "Initiating span calibration failed", "Waiting for the span calibration to finish failed",
+                    kMayHoldSpan);
     }
     AskSaveCalibration();
     return true;
@@ -230,8 +306,10 @@ void TCalibrationSteps::btnCalDirectClick() {
     if (span < -kDirectLimit)
       Fail("Span mV/V value error. Calibration failed because direct span value too small. Must be >= -3.2mV/V");
     if (zero == span) Fail("Calibration failed because span and zero mV/V values cannot be equal.");
-    WriteMv(dialect_.zeroMnemonic, zero, "Writing mV/V zero calibration value failed");
-    WriteMv(dialect_.spanMnemonic, span, "Writing mV/V span calibration value failed");
+    WriteMv(dialect_.zeroMnemonic, zero, "Writing mV/V zero calibration value failed", kMayHoldZero);
+    // The zero is the indicator's now, whatever happens to the span.
+    WriteMv(dialect_.spanMnemonic, span, "Writing mV/V span calibration value failed", kMayHoldZeroAndSpan,
+            kHoldsZero);
     AskSaveCalibration();
     return true;
   });
@@ -240,12 +318,18 @@ void TCalibrationSteps::btnCalDirectClick() {
 void TCalibrationSteps::BtnLSetClick() {
   RunStep([this] {
     RequireLink();
-    const std::string n = std::to_string(SelectedPoint());
-    const int32_t weight = WeightDigits(TField::kLinWeight);
-    if (!Request("LIC" + n + "," + std::to_string(weight), host_.ReplyTimeout() * 10, SetReply))
-      Fail("Setting linearisation point failed");
-    if (!Query("LIC?" + n, LinPointReply, "LIC" + n + ","))
-      Fail("Reading back linearisation point failed");
+    const int point = SelectedPoint();
+    const std::string n = std::to_string(point);
+    const int32_t weight =
+        WeightCount(TField::kLinWeight, "Invalid linearisation weight value. Setting linearisation point failed.");
+    if (const auto miss = Act("LIC" + n + "," + std::to_string(weight), host_.ReplyTimeout() * 10, SetReply)) {
+      if (*miss == TMiss::kRefused) Fail("Setting linearisation point failed");
+      FailAfterAction(QStringLiteral("Setting linearisation point %1 failed").arg(point), kMayHoldPoint,
+                      TReRead::kPoint, point);
+    }
+    if (Act("LIC?" + n, host_.ReplyTimeout(), LinPointReply, "LIC" + n + ","))
+      FailAfterAction(QStringLiteral("Reading back linearisation point %1 failed").arg(point), kMayHoldPoint,
+                      TReRead::kPoint, point);
     AskSaveCalibration();
     return false;
   });
@@ -254,82 +338,17 @@ void TCalibrationSteps::BtnLSetClick() {
 void TCalibrationSteps::BtnLClearClick() {
   RunStep([this] {
     RequireLink();
-    const std::string n = std::to_string(SelectedPoint());
-    if (!Query("LIC" + n + ";", SetReply)) Fail("Clearing linearisation point failed");
-    if (!Query("LIC?" + n + ";", LinPointReply, "LIC" + n + ","))
-      Fail("Reading back linearisation point failed");
+    const int point = SelectedPoint();
+    const std::string n = std::to_string(point);
+    if (const auto miss = Act("LIC" + n + ";", host_.ReplyTimeout(), SetReply)) {
+      if (*miss == TMiss::kRefused) Fail("Clearing linearisation point failed");
+      FailAfterAction(QStringLiteral("Clearing linearisation point %1 failed").arg(point), kMayHaveCleared,
+                      TReRead::kPoint, point);
+    }
+    if (Act("LIC?" + n + ";", host_.ReplyTimeout(), LinPointReply, "LIC" + n + ","))
+      FailAfterAction(QStringLiteral("Reading back linearisation point %1 failed").arg(point), kMayHaveCleared,
+                      TReRead::kPoint, point);
     AskSaveCalibration();
     return false;
-  });
-}
-
-TCalIdentity TCalibrationSteps::Identity() const {
-  TCalIdentity identity = host_.IndicatorIdentity();
-  ViewerVersion(identity.viewerVersion, identity.viewerProduct);
-  return identity;
-}
-
-std::vector<TCalBlock> TCalibrationSteps::ReadCalData() {
-  std::vector<TCalBlock> blocks;
-  TReplyContext& context = host_.ReplyContext();
-  for (int i = 0; i < kCalBlocks; ++i) {
-    context.calData.clear();
-    // The reply echoes its block's number: a reply of another block is never filed under this one.
-    const bool read = Query("BCA?" + std::to_string(i) + ";", CalDataReply, std::to_string(i) + ",");
-    if (read && context.calData.size() > 1) {
-      blocks.push_back({i, context.calData});
-    } else {
-      Prompter().MessageDlg(QStringLiteral("Reading calibration information from indicator failed"),
-                            TMsgDlgType::mtWarning, mbOK);
-    }
-  }
-  return blocks;
-}
-
-void TCalibrationSteps::SaveCalFile(const QString& fileName) {
-  const std::vector<TCalBlock> blocks = ReadCalData();
-  TMemIniFile ini(fileName);
-  FillCalBackup(ini, Identity(), blocks);
-  if (!ini.UpdateFile())
-    Fail(QStringLiteral("Calibration file %1 cannot be written (%2).").arg(fileName, ini.LastError()));
-}
-
-void TCalibrationSteps::WriteCalData(const TCalBackup& backup) {
-  // Every block is sent: one the indicator refuses has said so ("Invalid Setting").
-  for (const std::string& value : backup.values) Query("BCA" + value + ";", SetReply);
-  AskSaveCalibration();
-}
-
-bool TCalibrationSteps::LoadCalFile(const QString& fileName) {
-  const TMemIniFile ini(fileName);
-  if (!ini.LoadError().isEmpty())
-    Fail(QStringLiteral("Calibration file %1 cannot be read (%2).").arg(fileName, ini.LoadError()));
-  const TCalBackup backup = ReadCalBackup(ini);
-  for (int i = 0; i < kCalBlocks; ++i)
-    if (!Sendable(backup.values[static_cast<std::size_t>(i)]))
-      Fail(QStringLiteral("Calibration file %1 holds a block that cannot be sent (BCA%2).").arg(fileName).arg(i));
-  for (const QString& question : RestoreQuestions(backup, Identity(), dialect_.serialNumberQuestion))
-    if (Prompter().MessageDlg(question, TMsgDlgType::mtWarning, mbYes | mbNo) != mrYes) return false;
-  WriteCalData(backup);
-  return true;
-}
-
-void TCalibrationSteps::btnBackupCalClick() {
-  RunStep([this] {
-    RequireLink();
-    const QString fileName = Prompter().SaveFileName(
-        host_.DialogParent(), QStringLiteral("Select filename for calibration data"), kCalFileFilter,
-        QStringLiteral("cal"));
-    if (!fileName.isEmpty()) SaveCalFile(fileName);
-    return false;
-  });
-}
-
-void TCalibrationSteps::btnRestoreCalClick() {
-  RunStep([this] {
-    RequireLink();
-    const QString fileName = Prompter().OpenFileName(
-        host_.DialogParent(), QStringLiteral("Select filename containing calibration data"), kCalFileFilter);
-    return !fileName.isEmpty() && LoadCalFile(fileName);
   });
 }

@@ -4,11 +4,16 @@
 // step locks the window and pauses the polls, sends its fixed sequence through the
 // request engine, and unlocks whatever happened. A failed check or request throws
 // its message for the application's error box; zero, span, direct mV/V and a
-// restore that sent its blocks then read the settings again. The main window
-// supplies the link, the page's fields and the model through THost; what differs
-// between indicator models comes from the dialect.
+// restore that sent its blocks then read the settings again. A step that fails
+// after the indicator may have acted names the stage and what the indicator may
+// now hold, and reads back what the step touched; a lost link ends a step with no
+// word of its own (the window tells of it), except that a restore says which
+// blocks reached the indicator. The main window supplies the link, the page's
+// fields and the model through THost; what differs between indicator models
+// comes from the dialect.
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +21,7 @@
 #include "mainwindow/calibration/calbackupfile.h"
 #include "mainwindow/calibration/calibrationdialect.h"
 #include "mainwindow/wire/replyhandlers.h"
+#include "mainwindow/wire/requestengine.h"
 
 class QWidget;
 
@@ -34,8 +40,15 @@ class TCalibrationSteps {
     // the step ends without a box of its own.
     virtual bool Unanswered() const = 0;
     // A request through the engine; false when no reply was accepted in time.
+    // stepTellsSilence: the step says in its own box what a time-out means, so the
+    // engine shows no "Instrument Not Responding" for it.
     virtual bool Request(const std::string& command, int timeoutTicks, const TReplyHandler& handler,
-                         const std::string& prefix) = 0;
+                         const std::string& prefix, bool stepTellsSilence) = 0;
+    // How the last request ended.
+    virtual TRequestOutcome LastOutcome() const = 0;
+    // A query of what the indicator holds after a step failed: sent even when the
+    // indicator fell silent earlier in this action, and no box tells of its failure.
+    virtual bool ReRead(const std::string& command, const TReplyHandler& handler, const std::string& prefix) = 0;
     virtual TReplyContext& ReplyContext() = 0;
     // Ticks of 10 ms.
     virtual int ReplyTimeout() const = 0;
@@ -59,6 +72,9 @@ class TCalibrationSteps {
     virtual int SelectedLinPoint() const = 0;
     // Writes a direct mV/V value (x 10000) into the working model.
     virtual void StoreDirectValue(TField field, int32_t value) = 0;
+    // Writes a direct mV/V value read from the indicator into the working model and
+    // the indicator's, and shows it in its field.
+    virtual void ShowDirectValue(TField field, int32_t value) = 0;
     // The indicator's ID, software version and serial number from the working model.
     virtual TCalIdentity IndicatorIdentity() const = 0;
     // The working model's weigh mode.
@@ -83,35 +99,75 @@ class TCalibrationSteps {
   bool Running() const { return running_; }
 
  private:
-  template <class F>
-  void RunStep(F&& body);
+  // Ends a step quietly: the window is closing or the link is lost, which the
+  // window tells of; or the indicator did not answer, which the technician has
+  // just been told.
+  struct TStepAborted {};
+  // Ends a step with its message for the application's error box.
+  [[noreturn]] static void Fail(const char* message);
+  [[noreturn]] static void Fail(const QString& message);
+  // Ends a step with its message, shown while the step still holds the window, so
+  // that nothing goes to the indicator while it is open.
+  [[noreturn]] static void Tell(const QString& message);
+  // What a request that failed says about the indicator.
+  enum class TMiss { kRefused, kUnanswered, kLinkLost };
+  // What a step that failed after the indicator may have acted reads back, so that
+  // the page shows what the indicator holds.
+  enum class TReRead { kZeroAndSpan, kPoint };
+  // Runs body as one step; body says whether the settings are read again after it.
+  void RunStep(const std::function<bool()>& body);
   void EnterCalMode();
   void RequireLink();
   bool Query(const std::string& command, const TReplyHandler& handler, const std::string& prefix = {});
   bool Request(const std::string& command, int timeoutTicks, const TReplyHandler& handler,
                const std::string& prefix = {});
+  // A request that may make the indicator act: nothing when accepted, else how it
+  // failed. The step tells of a time-out itself.
+  std::optional<TMiss> Try(const std::string& command, int timeoutTicks, const TReplyHandler& handler,
+                           const std::string& prefix = {});
+  // The same, where a lost link ends the step without a word.
+  std::optional<TMiss> Act(const std::string& command, int timeoutTicks, const TReplyHandler& handler,
+                           const std::string& prefix = {});
+  // Ends the step after the indicator may have acted: reads back what the step
+  // touched, then one box says stage + ": " + consequence.
+  [[noreturn]] void FailAfterAction(const QString& stage, const char* consequence, TReRead reRead,
+                                    int point = 0);
+  // The same with the whole message.
+  [[noreturn]] void FailAfterAction(const QString& message, TReRead reRead, int point = 0);
+  void ReadBack(TReRead reRead, int point);
+  bool LinkLost() const;
   void Delay(int ticks);
-  bool LinkLostSince(bool hadLink) const;
-  void WaitCalDone(const std::string& name);
+  // A status wait whose end is unknown ends the step with stage.
+  void WaitCalDone(const std::string& name, const char* stage, const char* consequence);
   // Whether Zero and Span take absolute mV/V values rather than weigh.
   bool AbsolutePath() const;
   struct TAbsoluteTexts;
   // Reads the indicator's value with query, has the user confirm or change it, and
   // writes what was confirmed under mnemonic.
   void CalibrateAbsolute(const std::string& query, const std::string& mnemonic, const TAbsoluteTexts& texts);
-  // Writes a mV/V value (x 10000), with the status wait the indicator wants after it.
-  void WriteMv(const std::string& mnemonic, int32_t value, const char* failure);
+  // Writes a mV/V value (x 10000), with the status wait the indicator wants after it;
+  // holding names what the indicator may hold when the write goes unanswered.
+  // refusedHolding names what the indicator holds from earlier in the step when the
+  // write is refused (nullptr: nothing).
+  void WriteMv(const std::string& mnemonic, int32_t value, const char* failure, const char* holding,
+               const char* refusedHolding = nullptr);
+  // Starts a live zero or span with mnemonic and waits for it.
+  void CalibrateLive(const std::string& mnemonic, const char* failure, const char* waiting, const char* holding);
   void AskSaveCalibration();
-  int32_t WeightDigits(TField field);
+  int32_t WeightCount(TField field, const char* invalidMessage);
   int32_t DirectValue(TField field, const char* invalidMessage);
   int SelectedPoint();
   TCalIdentity Identity() const;
-  std::vector<TCalBlock> ReadCalData();
+  std::vector<TCalBlock> ReadCalData(const QString& fileName);
   void WriteCalData(const TCalBackup& backup);
   void SaveCalFile(const QString& fileName);
   bool LoadCalFile(const QString& fileName);
+  // Refuses a backup that another model's viewer made, or none of ours.
+  void RequireOwnModel(const TCalBackup& backup, const QString& fileName) const;
 
   THost& host_;
   const TCalibrationDialect& dialect_;
   bool running_ = false;
+  // The link was up as the step began: a link found down later was lost.
+  bool linkAtStart_ = false;
 };

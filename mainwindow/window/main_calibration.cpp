@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
+#include <utility>
 
 #include "link/dmViewer.h"
 #include "mainwindow/calibration/AbsCal.h"
@@ -35,7 +36,9 @@ class TFrmMain::TCalibrationHost final : public TCalibrationSteps::THost {
   bool Closing() const override;
   bool Unanswered() const override;
   bool Request(const std::string& command, int timeoutTicks, const TReplyHandler& handler,
-               const std::string& prefix) override;
+               const std::string& prefix, bool stepTellsSilence) override;
+  TRequestOutcome LastOutcome() const override;
+  bool ReRead(const std::string& command, const TReplyHandler& handler, const std::string& prefix) override;
   TReplyContext& ReplyContext() override;
   int ReplyTimeout() const override;
   bool DelayTicks(int ticks) override;
@@ -51,6 +54,7 @@ class TFrmMain::TCalibrationHost final : public TCalibrationSteps::THost {
   char DecimalChar() const override;
   int SelectedLinPoint() const override;
   void StoreDirectValue(TCalibrationSteps::TField field, int32_t value) override;
+  void ShowDirectValue(TCalibrationSteps::TField field, int32_t value) override;
   TCalIdentity IndicatorIdentity() const override;
   int32_t WeighMode() const override;
   std::optional<int32_t> AskAbsoluteValue(const QString& prompt, int32_t value) override;
@@ -69,8 +73,26 @@ bool TFrmMain::TCalibrationHost::Closing() const { return w_.FClosing; }
 bool TFrmMain::TCalibrationHost::Unanswered() const { return w_.engine_.Unanswered(); }
 
 bool TFrmMain::TCalibrationHost::Request(const std::string& command, int timeoutTicks, const TReplyHandler& handler,
-                                         const std::string& prefix) {
-  return w_.Request(command, false, timeoutTicks, handler, prefix);
+                                         const std::string& prefix, bool stepTellsSilence) {
+  if (!stepTellsSilence) return w_.Request(command, false, timeoutTicks, handler, prefix);
+  // The step's own box tells what the silence means; the engine's would be a second one.
+  const std::function<void()> tell = std::exchange(w_.engine_.ShowNotResponding, nullptr);
+  const bool accepted = w_.Request(command, false, timeoutTicks, handler, prefix);
+  w_.engine_.ShowNotResponding = tell;
+  return accepted;
+}
+
+TRequestOutcome TFrmMain::TCalibrationHost::LastOutcome() const { return w_.engine_.LastOutcome(); }
+
+bool TFrmMain::TCalibrationHost::ReRead(const std::string& command, const TReplyHandler& handler,
+                                        const std::string& prefix) {
+  // The indicator may have fallen silent earlier in this action: this query is
+  // sent all the same, and the action stays one the indicator did not answer.
+  const bool silenced = w_.engine_.Unanswered();
+  w_.engine_.NewAction();
+  const bool accepted = Request(command, w_.FReplyTimeout, handler, prefix, true);
+  if (silenced) w_.engine_.MarkUnanswered();
+  return accepted;
 }
 
 TReplyContext& TFrmMain::TCalibrationHost::ReplyContext() { return w_.engine_.Context(); }
@@ -126,6 +148,13 @@ void TFrmMain::TCalibrationHost::StoreDirectValue(TField field, int32_t value) {
   (field == TField::kDirectZero ? w_.workingData_->DirectZero : w_.workingData_->DirectSpan) = value;
 }
 
+void TFrmMain::TCalibrationHost::ShowDirectValue(TField field, int32_t value) {
+  StoreDirectValue(field, value);
+  // Read from the indicator: it is what the indicator holds, not a change to send.
+  (field == TField::kDirectZero ? w_.instrumentData_->DirectZero : w_.instrumentData_->DirectSpan) = value;
+  Edit(field)->setText(QString::fromLatin1(IntToFixedStr(value, 4, DecimalChar()).c_str()));
+}
+
 TCalIdentity TFrmMain::TCalibrationHost::IndicatorIdentity() const {
   const TSettingsModel& m = *w_.workingData_;
   TCalIdentity identity;
@@ -158,9 +187,12 @@ void TFrmMain::CreateCalibrationPage() {
   calibrationPage_ = new TCalibrationPage(scroll);
   scroll->setWidget(calibrationPage_);
   ui_->TSCal->layout()->addWidget(scroll);
+  // Enter shows the weight with the display's decimals; text that is no number stays
+  // as typed, for the step to refuse.
   calibrationPage_->NormaliseWeight = [this](const QString& text) {
-    const std::string fixed = FixDecimals(Latin1(text), CalDecimals(), calibrationHost_->DecimalChar());
-    return QString::fromLatin1(fixed.data(), static_cast<qsizetype>(fixed.size()));
+    const char c = calibrationHost_->DecimalChar();
+    const std::optional<int32_t> count = DecimalTextToCount(Latin1(text), CalDecimals(), c);
+    return count ? QString::fromLatin1(IntToFixedStr(*count, CalDecimals(), c).c_str()) : text;
   };
   QLineEdit* directZero = calibrationPage_->Edit(TField::kDirectZero);
   QLineEdit* directSpan = calibrationPage_->Edit(TField::kDirectSpan);

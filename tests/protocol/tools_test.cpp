@@ -75,16 +75,39 @@ TEST(DecimalTextToCount, RoundsTheWrittenDecimalHalfToEven) {
       {"0.00015", 4, '.', 2},     {"0.00305", 4, '.', 30},    {"0.00025", 4, '.', 2},
       {"-0.00015", 4, '.', -2},   {"0.000150001", 4, '.', 2}, {"0.000149999", 4, '.', 1},
       {"0.00005", 4, '.', 0},     {"0.000051", 4, '.', 1},    {"0.000006", 4, '.', 0},
-      {" 1,23456 ", 4, ',', 12346}, {"1.23456", 4, ',', 12346}, {"+3.2", 4, '.', 32000},
-      {"1.5e-3", 4, '.', 15},     {"35E-5", 4, '.', 4},       {"12", 0, '.', 12},
-      {".5", 0, '.', 0},          {"1.5", 0, '.', 2},         {"-0", 4, '.', 0},
-      {"214748.3647", 4, '.', 2147483647}, {"-214748.3648", 4, '.', -2147483647 - 1},
-      {"214748.3648", 4, '.', std::nullopt}, {"1e400", 4, '.', std::nullopt},
-      {"", 4, '.', std::nullopt}, {".", 4, '.', std::nullopt},   {"abc", 4, '.', std::nullopt},
-      {"1,5", 4, '.', std::nullopt}, {"1.2.3", 4, '.', std::nullopt}, {"+-1", 4, '.', std::nullopt},
-      {"1e", 4, '.', std::nullopt}, {"inf", 4, '.', std::nullopt}, {"nan", 4, '.', std::nullopt},
+      {"1,23456", 4, ',', 12346}, {"1.23456", 4, ',', 12346}, {"+3.2", 4, '.', 32000},
+      {"1.23456", 4, '.', 12346}, {"12", 0, '.', 12},         {".5", 0, '.', 0},
+      {"1.5", 0, '.', 2},         {"-0", 4, '.', 0},          {"5.", 2, '.', 500},
+      {"214748.3647", 4, '.', 2147483647}, {"-214748.3648", 4, '.', -2147483647 - 1}, {"+.5", 1, ',', 5},
   };
   for (const auto& c : cases) EXPECT_EQ(DecimalTextToCount(c.text, c.places, c.sep), c.want) << c.text;
+}
+
+// Only a plain decimal is a number: one sign in front, one separator, digits, and
+// nothing around them. What a looser reader would make of the rest is another value.
+TEST(DecimalTextToCount, RefusesAnythingButOneSignDigitsAndOneSeparator) {
+  const struct {
+    const char* text;
+    char sep;
+  } cases[] = {
+      {"", '.'},      {".", '.'},      {"-", '.'},        {"abc", '.'},     {"1,5", '.'},    {"1.2.3", '.'},
+      {"1.2,3", ','}, {"12.3.4", '.'}, {"0.25-", '.'},    {"1-2", '.'},     {"+-1", '.'},    {"--1", '.'},
+      {" 1.5", '.'},  {"1.5 ", '.'},   {"1 000", '.'},    {"1e3", '.'},     {"1.5e-3", '.'}, {"35E-5", '.'},
+      {"inf", '.'},   {"nan", '.'},    {"0x10", '.'},     {"1\t", '.'},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(IsPlainDecimal(c.text, c.sep)) << c.text;
+    EXPECT_EQ(DecimalTextToCount(c.text, 4, c.sep), std::nullopt) << c.text;
+  }
+}
+
+// A plain decimal whose count passes the 32-bit limits has no count, though it is
+// a number: a caller can tell "too big" from "no number".
+TEST(DecimalTextToCount, APlainDecimalBeyondTheIntegerLimitsHasNoCount) {
+  for (const char* text : {"214748.3648", "-214748.3649", "1000000", "99999999999999999999"}) {
+    EXPECT_TRUE(IsPlainDecimal(text, '.')) << text;
+    EXPECT_EQ(DecimalTextToCount(text, 4, '.'), std::nullopt) << text;
+  }
 }
 
 // Every half at the fifth decimal goes to the even neighbour, which binary

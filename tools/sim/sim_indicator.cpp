@@ -105,8 +105,9 @@ void TSimIndicator::Answer(std::vector<TSimOutput>& out, const std::string& comm
   TSimOutput o;
   o.delayMs = f.delayMs + RandomUpTo(f.randomDelayMs);
   o.split = f.splitBytes;
-  o.drop = f.dropAfter > 0 && commandCount_ >= f.dropAfter;
-  if (!reply.empty() && !f.silent) {
+  const bool dropHere = !f.dropOn.empty() && command == f.dropOn;
+  o.drop = (f.dropAfter > 0 && commandCount_ >= f.dropAfter) || dropHere;
+  if (!reply.empty() && !f.silent && !dropHere) {
     if (f.rejectAll || (f.rejectSets && command.find('?') == std::string::npos)) reply = "?";
     if (f.garbage) o.bytes += "\x7f\xfe\x01garbage#";
     if (f.overlongLine) {
@@ -119,6 +120,8 @@ void TSimIndicator::Answer(std::vector<TSimOutput>& out, const std::string& comm
 }
 
 const TSimFaults& TSimIndicator::FaultsFor(const std::string& command) const {
+  // Faults set for this very command ("LIC?3") come before those of its mnemonic.
+  if (const auto exact = commandFaults_.find(command); exact != commandFaults_.end()) return exact->second;
   const auto it = commandFaults_.find(command.substr(0, 3));
   return it != commandFaults_.end() ? it->second : faults_;
 }

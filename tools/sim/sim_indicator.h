@@ -34,6 +34,7 @@ struct TSimFaults {
   bool overlongLine = false;  // 1 MB without a line end in place of the reply
   int dropAfter = 0;          // drop the connection after this many commands; 0 never
   std::string answerAs = {};  // a query is answered as this other one ("WMD?"): a reply gone astray
+  std::string dropOn = {};    // this command ("BCA?2") is carried out, and the connection drops unanswered
 };
 
 // One received command and when it arrived, in seconds since the indicator was made.
@@ -96,6 +97,8 @@ class TSimIndicator {
   void SetUnreadableCalBlock(int block);
 
   void SetFaults(const TSimFaults& faults);
+  // Faults of the commands of one mnemonic ("LIC"), or of one whole command ("LIC?3"),
+  // which comes first.
   void SetCommandFaults(const std::string& mnemonic, const TSimFaults& faults);
   bool Streaming() const;
   // The XML document the indicator sends in answer to the discovery probe.

@@ -19,14 +19,16 @@ class TW840CalibrationTest : public TCalibrationPageFixture {
     ASSERT_EQ(indicator.Feed("WMD4,0;"), "0\r\n");
     ConnectReadAndShowCalibration();
   }
-  // Answers the absolute mV/V dialog as a person does: checks what it offers, then
-  // runs act on it shown; its result is the dialog's.
+  // Answers the absolute mV/V dialog as a person does: checks what it offers (a
+  // null text: whatever it offers), then runs act on it shown; its result is the dialog's.
   void AnswerAbsolute(const QString& prompt, const QString& offered, std::function<void(QDialog&)> act) {
     prompter.AnswerDialog([prompt, offered, act](QDialog& dialog) {
       EXPECT_EQ(dialog.objectName(), "FrmAbsCal");
       EXPECT_EQ(dialog.windowTitle(), "Absolute mV/V Calibration");
       EXPECT_EQ(Caption(Control<QLineEdit>(dialog, "EdtAbsMV")), prompt) << "the prompt names the field";
-      EXPECT_EQ(Control<QLineEdit>(dialog, "EdtAbsMV").text(), offered);
+      if (!offered.isNull()) {
+        EXPECT_EQ(Control<QLineEdit>(dialog, "EdtAbsMV").text(), offered);
+      }
       dialog.show();
       dialog.activateWindow();
       EXPECT_TRUE(QTest::qWaitFor([&] { return Control<QLineEdit>(dialog, "EdtAbsMV").hasFocus(); }, kWaitMs));
@@ -39,6 +41,7 @@ class TW840CalibrationTest : public TCalibrationPageFixture {
     auto& edit = Control<QLineEdit>(dialog, "EdtAbsMV");
     ASSERT_TRUE(QTest::qWaitFor([&] { return edit.hasFocus(); }, kWaitMs));
     QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_Delete);
     QTest::keyClicks(&edit, text);
   }
   static void Press(QDialog& dialog, const char* button) {
@@ -80,6 +83,45 @@ TEST_F(TW840CalibrationTest, InDirectAZeroAsksForTheAbsoluteValueAndSendsWhatIsT
   EXPECT_EQ(SentUntilTheRead(), (std::vector<std::string>{"VAL?", "LDW-2500", FirstReadQuery()}));
   EXPECT_EQ(prompter.Messages(), (std::vector<QString>{kOutOfRange, kOutOfRange, kSaveQuestion}));
   EXPECT_EQ(indicator.Setting("LDW1"), "LDW1,-2500");
+  ExpectIdle();
+}
+
+// Only a plain decimal is a value: any other text is out of range, and the dialog
+// stays open until one is typed or it is cancelled.
+TEST_F(TW840CalibrationTest, TheAbsoluteDialogSendsOnlyAPlainDecimal) {
+  ConnectInDirect();
+  const struct {
+    const char* typed;
+    const char* sent;  // nothing: refused, then cancelled
+  } cases[] = {
+      {"1.2.3", nullptr}, {"0.25-", nullptr},  {"1.23456", "LDW12346"}, {"12.3.4", nullptr},
+      {"-0", "LDW0"},     {"1e3", nullptr},    {"", nullptr},           {" 1.5", nullptr},
+  };
+  for (const auto& c : cases) {
+    indicator.ClearLog();
+    prompter.Clear();
+    const bool sent = c.sent != nullptr;
+    AnswerAbsolute("Enter Zero Signal", QString(), [&](QDialog& dialog) {
+      Retype(dialog, QString::fromLatin1(c.typed));
+      Press(dialog, "BtnOk");
+      if (!sent) {
+        EXPECT_TRUE(dialog.isVisible()) << c.typed;
+        Press(dialog, "BtnCancel");
+      }
+    });
+    if (!sent) prompter.AnswerMessage(mrOk);
+    prompter.AnswerMessage(sent ? mrNo : mrOk);
+    if (sent) AnswerTraffic();
+    Click("BtnZero");
+    if (sent) {
+      EXPECT_EQ(SentUntilTheRead(), (std::vector<std::string>{"VAL?", c.sent, FirstReadQuery()})) << c.typed;
+      EXPECT_EQ(prompter.Messages(), std::vector<QString>{kSaveQuestion}) << c.typed;
+    } else {
+      EXPECT_EQ(SentCommands(), std::vector<std::string>{"VAL?"}) << c.typed;
+      EXPECT_EQ(prompter.Messages(), (std::vector<QString>{kOutOfRange, "mV/V zero calibration cancelled"}))
+          << c.typed;
+    }
+  }
   ExpectIdle();
 }
 

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -185,23 +186,40 @@ TEST_P(TLateRepliesTest, AReadWhoseQueryGetsAnotherQuerysReplyLoadsNothing) {
     EXPECT_NE(std::find(read.begin(), read.end(), line), read.end()) << line;
 }
 
-TEST_P(TLateRepliesTest, ABackupWithALateBlockHoldsOnlyTheBlocksAsTheyAre) {
+// A backup is written whole or not at all: blocks that come too late leave the
+// good file on disk as it was.
+TEST_P(TLateRepliesTest, ABackupWithALateBlockLeavesTheFileOnDiskAsItWas) {
   Connect();
   ReadSettings();
   ShowPage("TSCal");
   QTemporaryDir dir;
-  const QString quickFile = dir.filePath("quick.cal");
-  ASSERT_TRUE(Backup(quickFile));
+  const QString file = dir.filePath("scale.cal");
+  ASSERT_TRUE(Backup(file));
+  const QByteArray good = [&] {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
   for (const int delay : {350, 550, 750}) {
     sim::TSimFaults late;
     late.delayMs = delay;
     indicator.SetCommandFaults("BCA", late);
-    const QString file = dir.filePath(QStringLiteral("late%1.cal").arg(delay));
     prompter.Clear();
-    if (Backup(file, true)) {
-      EXPECT_EQ(CalData(file), CalData(quickFile)) << delay;
-    }
-    EXPECT_EQ(prompter.Messages(), std::vector<QString>{"Instrument Not Responding"}) << delay;
+    indicator.ClearLog();
+    Backup(file, true);
+    // The reply that comes in time depends on the load: the first one late ends the backup.
+    ASSERT_EQ(prompter.Messages().size(), 1u) << delay;
+    const QRegularExpressionMatch stopped =
+        QRegularExpression(QStringLiteral("^Backing up the calibration failed: the indicator did not answer for "
+                                          "block (\\d). Nothing was written to (.*)\\.$"))
+            .match(prompter.Messages()[0]);
+    ASSERT_TRUE(stopped.hasMatch()) << prompter.Messages()[0].toStdString();
+    EXPECT_EQ(stopped.captured(2), file);
+    std::vector<std::string> asked;
+    for (int i = 0; i <= stopped.captured(1).toInt(); ++i) asked.push_back("BCA?" + std::to_string(i));
+    EXPECT_EQ(SentCommands(), asked) << delay;
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), good) << delay;
     indicator.SetCommandFaults("BCA", {});
     ExpectIdle();
   }
@@ -243,6 +261,7 @@ TEST_P(TLateRepliesTest, ACalibrationStepOrABackupWhileAStreamRunsSeesNoSample) 
   AnswerTraffic();
   Click("BtnZero");
   EXPECT_EQ(indicator.Calibrations(), 1);
+  EXPECT_EQ(indicator.Saves(), 0);
   ExpectIdle();
   EXPECT_EQ(prompter.Messages(), std::vector<QString>{kSaveQuestion});
   ShowPage("TSLog");
@@ -303,9 +322,11 @@ TEST_P(TLateRepliesTest, AStoppedIndicatorCostsOneBoxPerActionAndSilenceWhileItI
   window->ReplyLedger().lateAllowanceTicks = 20;
   TWatchingPrompter watching(prompter, *window, indicator, server);
 
+  // Where the indicator may have acted, the box names the stage.
   struct TAction {
     const char* name;
     std::function<void()> run;
+    const char* box;
   } actions[] = {
       {"start a log",
        [&] {
@@ -319,7 +340,8 @@ TEST_P(TLateRepliesTest, AStoppedIndicatorCostsOneBoxPerActionAndSilenceWhileItI
          EXPECT_EQ(window->LogMode(), lmStreamed);
          EXPECT_FALSE(window->LogSession().Cof12Supported());
          Click("BtnStop");
-       }},
+       },
+       "Instrument Not Responding"},
       {"read",
        [&] {
          // Shown before the read: a read that failed leaves the settings out of
@@ -329,23 +351,27 @@ TEST_P(TLateRepliesTest, AStoppedIndicatorCostsOneBoxPerActionAndSilenceWhileItI
          prompter.AnswerMessage(mrOk);
          Control<QAction>(*window, "ReadSettings1").trigger();
          EXPECT_FALSE(window->InSync());
-       }},
+       },
+       "Instrument Not Responding"},
       {"zero",
        [&] {
          prompter.AnswerMessage(mrOk);
          Click("BtnZero");
-       }},
+       },
+       "Initiating zero calibration failed: the indicator may hold a new zero."},
       {"restore",
        [&] {
          prompter.AnswerFile(calFile);
          prompter.AnswerMessage(mrOk);
          Click("btnRestoreCal");
-       }},
+       },
+       "Restoring the calibration stopped at block 0: the indicator did not answer, and may hold it. No block is "
+       "known to have reached the indicator; its calibration may now be partly restored."},
   };
   for (const auto& action : actions) {
     prompter.Clear();
     action.run();
-    EXPECT_EQ(prompter.Messages(), std::vector<QString>{"Instrument Not Responding"}) << action.name;
+    EXPECT_EQ(prompter.Messages(), std::vector<QString>{QString::fromLatin1(action.box)}) << action.name;
   }
   EXPECT_EQ(watching.sentWhileOpen, 0u);
 }
