@@ -1,8 +1,8 @@
-#include "serial/ComSelectForm.h"
+#include "serial/component/ComSelectForm.h"
 
-#include "serial/ComSet.h"
-#include "serial/SerErrorCodes.h"
-#include "serial/TermiosDevice.h"
+#include "serial/ports/ComSet.h"
+#include "serial/core/SerErrorCodes.h"
+#include "serial/device/TermiosDevice.h"
 #include "ui_ComSelectForm.h"
 
 namespace {

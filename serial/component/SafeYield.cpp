@@ -1,4 +1,4 @@
-#include "serial/SafeYield.h"
+#include "serial/component/SafeYield.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

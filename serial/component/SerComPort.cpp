@@ -1,15 +1,15 @@
-#include "serial/SerComPort.h"
+#include "serial/component/SerComPort.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
 #include "platform/guard.h"
 #include "platform/prompter.h"
-#include "serial/ComSelectForm.h"
-#include "serial/OpenRefusal.h"
-#include "serial/SerErrorCodes.h"
-#include "serial/SerExceptions.h"
-#include "serial/TermiosDevice.h"
+#include "serial/component/ComSelectForm.h"
+#include "serial/device/OpenRefusal.h"
+#include "serial/core/SerErrorCodes.h"
+#include "serial/core/SerExceptions.h"
+#include "serial/device/TermiosDevice.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "serial/SerComPortDelivery.h"
-#include "serial/SerComPortDiagnostics.h"
-#include "serial/SerDevice.h"
-#include "serial/SerDispatcher.h"
+#include "serial/component/SerComPortDelivery.h"
+#include "serial/component/SerComPortDiagnostics.h"
+#include "serial/core/SerDevice.h"
+#include "serial/core/SerDispatcher.h"
 
 enum TDeviceLayer { dlWin32, dlWinsock };
 enum TParity { pNone, pOdd, pEven, pMark, pSpace };

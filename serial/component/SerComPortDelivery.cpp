@@ -6,9 +6,9 @@
 #include <QPointer>
 
 #include "platform/guard.h"
-#include "serial/SerComPortDelivery.h"
-#include "serial/SerErrorCodes.h"
-#include "serial/SerExceptions.h"
+#include "serial/component/SerComPortDelivery.h"
+#include "serial/core/SerErrorCodes.h"
+#include "serial/core/SerExceptions.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "serial/SerDispatcher.h"
+#include "serial/core/SerDispatcher.h"
 
 class TSerComPort;
 

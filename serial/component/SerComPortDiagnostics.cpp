@@ -1,8 +1,8 @@
 // The port's trace and dispatch log: their states, sizes and files, and the steps
 // that start, pause, write and end them.
 #include "platform/exepath.h"
-#include "serial/SerComPortDiagnostics.h"
-#include "serial/SerErrorCodes.h"
+#include "serial/component/SerComPortDiagnostics.h"
+#include "serial/core/SerErrorCodes.h"
 
 namespace {
 

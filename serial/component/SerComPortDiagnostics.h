@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "serial/SerDispatcher.h"
+#include "serial/core/SerDispatcher.h"
 
 enum TTraceLogState { tlOff, tlOn, tlDump, tlAppend, tlClear, tlPause, tlAppendAndContinue };
 

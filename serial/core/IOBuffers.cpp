@@ -1,4 +1,4 @@
-#include "serial/IOBuffers.h"
+#include "serial/core/IOBuffers.h"
 
 #include <algorithm>
 #include <cstring>

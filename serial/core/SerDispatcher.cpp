@@ -1,11 +1,11 @@
-#include "serial/SerDispatcher.h"
+#include "serial/core/SerDispatcher.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 
-#include "serial/SerErrorCodes.h"
+#include "serial/core/SerErrorCodes.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include <string>
 #include <thread>
 
-#include "serial/IOBuffers.h"
-#include "serial/SerDevice.h"
-#include "serial/SerLineControl.h"
-#include "serial/SerOutputRing.h"
-#include "serial/SerReceiveRing.h"
-#include "serial/SerTrace.h"
-#include "serial/SerTriggers.h"
+#include "serial/core/IOBuffers.h"
+#include "serial/core/SerDevice.h"
+#include "serial/core/SerLineControl.h"
+#include "serial/core/SerOutputRing.h"
+#include "serial/core/SerReceiveRing.h"
+#include "serial/core/SerTrace.h"
+#include "serial/core/SerTriggers.h"
 
 struct TSerDispatcherCallbacks {
   // From any thread: run Deliver on the GUI side soon. Called once per delivery:

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "serial/SerErrorCodes.h"
-#include "serial/SerExceptions.h"
+#include "serial/core/SerErrorCodes.h"
+#include "serial/core/SerExceptions.h"
 
 namespace {
 

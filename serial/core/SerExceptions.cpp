@@ -1,6 +1,6 @@
-#include "serial/SerExceptions.h"
+#include "serial/core/SerExceptions.h"
 
-#include "serial/SerErrorCodes.h"
+#include "serial/core/SerErrorCodes.h"
 
 // The class each code is raised as.
 #define SER_EXCEPTION_CODES \

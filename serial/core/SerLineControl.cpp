@@ -1,9 +1,9 @@
-#include "serial/SerLineControl.h"
+#include "serial/core/SerLineControl.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "serial/SerErrorCodes.h"
+#include "serial/core/SerErrorCodes.h"
 
 int BitsPerChar(const TSerLineState& line) {
   return 1 + line.ByteSize + (line.Parity ? 1 : 0) + (line.StopBits ? 2 : 1);

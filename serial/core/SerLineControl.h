@@ -6,7 +6,7 @@
 #include <functional>
 #include <mutex>
 
-#include "serial/SerDevice.h"
+#include "serial/core/SerDevice.h"
 
 // Line flags of InitPort.
 namespace SerLineFlag {

@@ -1,12 +1,12 @@
-#include "serial/SerOutputRing.h"
+#include "serial/core/SerOutputRing.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
-#include "serial/SerErrorCodes.h"
-#include "serial/SerLineControl.h"
+#include "serial/core/SerErrorCodes.h"
+#include "serial/core/SerLineControl.h"
 
 void TSerOutputRing::Allocate(size_t size) {
   std::lock_guard lock(lock_);

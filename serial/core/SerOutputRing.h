@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "serial/SerDevice.h"
+#include "serial/core/SerDevice.h"
 
 // The output lock guards the ring and its indexes, between the senders and the
 // writer. The writer takes everything pending in one step and writes it without

@@ -1,10 +1,10 @@
-#include "serial/SerReceiveRing.h"
+#include "serial/core/SerReceiveRing.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
-#include "serial/SerErrorCodes.h"
+#include "serial/core/SerErrorCodes.h"
 
 namespace {
 

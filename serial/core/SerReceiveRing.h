@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "serial/IOBuffers.h"
-#include "serial/SerTrace.h"
-#include "serial/SerTriggers.h"
+#include "serial/core/IOBuffers.h"
+#include "serial/core/SerTrace.h"
+#include "serial/core/SerTriggers.h"
 
 // The dispatch lock guards the positions, the data triggers, the messages waiting
 // for the GUI side and the delivery bookkeeping. Two copies go without it: the

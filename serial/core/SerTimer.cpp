@@ -1,4 +1,4 @@
-#include "serial/SerTimer.h"
+#include "serial/core/SerTimer.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "serial/SerTrace.h"
+#include "serial/core/SerTrace.h"
 
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "serial/SerErrorCodes.h"
+#include "serial/core/SerErrorCodes.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "serial/IOBuffers.h"
-#include "serial/SerErrorCodes.h"
+#include "serial/core/IOBuffers.h"
+#include "serial/core/SerErrorCodes.h"
 
 class TSerTrace {
  public:

@@ -1,8 +1,8 @@
-#include "serial/SerTriggers.h"
+#include "serial/core/SerTriggers.h"
 
-#include "serial/SerErrorCodes.h"
-#include "serial/SerLineControl.h"
-#include "serial/SerOutputRing.h"
+#include "serial/core/SerErrorCodes.h"
+#include "serial/core/SerLineControl.h"
+#include "serial/core/SerOutputRing.h"
 
 namespace {
 

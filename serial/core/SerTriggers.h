@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "serial/SerTimer.h"
+#include "serial/core/SerTimer.h"
 
 class TSerLineControl;
 class TSerOutputRing;

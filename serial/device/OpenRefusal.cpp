@@ -1,4 +1,4 @@
-#include "serial/OpenRefusal.h"
+#include "serial/device/OpenRefusal.h"
 
 #include <grp.h>
 #include <pwd.h>
@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "serial/SerErrorCodes.h"
-#include "serial/SerExceptions.h"
+#include "serial/core/SerErrorCodes.h"
+#include "serial/core/SerExceptions.h"
 
 namespace {
 

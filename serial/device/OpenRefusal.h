@@ -4,7 +4,7 @@
 // and what mends it on this system.
 #include <string>
 
-#include "serial/PortHolders.h"
+#include "serial/device/PortHolders.h"
 
 // For a refusal of access: the group that owns the device, whether the account is
 // in it, and whether this login began before it joined.

@@ -1,4 +1,4 @@
-#include "serial/PortHolders.h"
+#include "serial/device/PortHolders.h"
 
 #include <dirent.h>
 #include <fcntl.h>

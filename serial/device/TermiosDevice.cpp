@@ -1,4 +1,4 @@
-#include "serial/TermiosDevice.h"
+#include "serial/device/TermiosDevice.h"
 
 #include <fcntl.h>
 #include <linux/serial.h>
@@ -15,8 +15,8 @@
 #include <thread>
 #include <utility>
 
-#include "serial/SerErrorCodes.h"
-#include "serial/TermiosLine.h"
+#include "serial/core/SerErrorCodes.h"
+#include "serial/device/TermiosLine.h"
 
 namespace {
 

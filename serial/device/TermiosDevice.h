@@ -12,8 +12,8 @@
 #include <mutex>
 #include <vector>
 
-#include "serial/PortHolders.h"
-#include "serial/SerDevice.h"
+#include "serial/device/PortHolders.h"
+#include "serial/core/SerDevice.h"
 
 class TTermiosDevice final : public TSerDevice {
  public:

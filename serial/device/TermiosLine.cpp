@@ -1,4 +1,4 @@
-#include "serial/TermiosLine.h"
+#include "serial/device/TermiosLine.h"
 
 #include <array>
 #include <utility>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "serial/SerDevice.h"
+#include "serial/core/SerDevice.h"
 
 // Keeps what the line state does not decide (the device's other flags) from base.
 // With markErrors, bytes received with an error and breaks are marked in the input.

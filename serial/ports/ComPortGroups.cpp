@@ -1,4 +1,4 @@
-#include "serial/ComPortGroups.h"
+#include "serial/ports/ComPortGroups.h"
 
 void TComTimeouts::Assign(const TComTimeouts& o) {
   ReadInterval = o.ReadInterval;

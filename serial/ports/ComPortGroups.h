@@ -1,7 +1,7 @@
 #pragma once
 // The settings groups of the component set's port: time-outs, flow control,
 // parity and buffer sizes.
-#include "serial/ComSet.h"
+#include "serial/ports/ComSet.h"
 
 // The port the groups belong to, told when a value of a group changes.
 class TComGroupsOwner {

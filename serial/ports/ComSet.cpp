@@ -1,4 +1,4 @@
-#include "serial/ComSet.h"
+#include "serial/ports/ComSet.h"
 
 #include <algorithm>
 #include <array>

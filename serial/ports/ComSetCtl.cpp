@@ -1,6 +1,6 @@
-#include "serial/ComSetCtl.h"
+#include "serial/ports/ComSetCtl.h"
 
-#include "serial/CustomComPort.h"
+#include "serial/ports/CustomComPort.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QPointer>
 
-#include "serial/ComSet.h"
+#include "serial/ports/ComSet.h"
 
 class TCustomComPort;
 

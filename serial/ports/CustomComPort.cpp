@@ -1,10 +1,10 @@
-#include "serial/CustomComPort.h"
+#include "serial/ports/CustomComPort.h"
 
 #include <algorithm>
 #include <cerrno>
 
 #include "platform/guard.h"
-#include "serial/TermiosDevice.h"
+#include "serial/device/TermiosDevice.h"
 
 namespace {
 

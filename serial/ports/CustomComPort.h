@@ -21,10 +21,10 @@
 #include <thread>
 #include <vector>
 
-#include "serial/ComPortEvents.h"
-#include "serial/ComPortGroups.h"
-#include "serial/ComSet.h"
-#include "serial/SerDevice.h"
+#include "serial/ports/ComPortEvents.h"
+#include "serial/ports/ComPortGroups.h"
+#include "serial/ports/ComSet.h"
+#include "serial/core/SerDevice.h"
 
 class TMemIniFile;
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/guard.h"
-#include "serial/CustomComPort.h"
+#include "serial/ports/CustomComPort.h"
 
 namespace {
 

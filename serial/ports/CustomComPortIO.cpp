@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "serial/CustomComPort.h"
+#include "serial/ports/CustomComPort.h"
 
 int TCustomComPort::TakeQueued(char* out, int count) {
   const int n = std::min(count, static_cast<int>(queue_.size()));

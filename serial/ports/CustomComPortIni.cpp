@@ -1,6 +1,6 @@
 // The component set's port settings in an ini file, group by group.
 #include "platform/inifile.h"
-#include "serial/CustomComPort.h"
+#include "serial/ports/CustomComPort.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <QComboBox>
 
-#include "fake_device.h"
-#include "pty_pair.h"
-#include "serial/ComSelectForm.h"
-#include "serial/SerComPort.h"
-#include "serial/SerExceptions.h"
+#include "tests/serial/fixture/fake_device.h"
+#include "tests/serial/fixture/pty_pair.h"
+#include "serial/component/ComSelectForm.h"
+#include "serial/component/SerComPort.h"
+#include "serial/core/SerExceptions.h"
 #include "tests/support/scripted_prompter.h"
 
 TEST(TComSelectForm, OffersFreePortsAndPortsInUseButNotMissingOnes) {

@@ -15,12 +15,12 @@
 #include <memory>
 #include <string>
 
-#include "pty_pair.h"
-#include "serial/ComSelectForm.h"
-#include "serial/OpenRefusal.h"
-#include "serial/SerErrorCodes.h"
-#include "serial/SerExceptions.h"
-#include "serial/TermiosDevice.h"
+#include "tests/serial/fixture/pty_pair.h"
+#include "serial/component/ComSelectForm.h"
+#include "serial/device/OpenRefusal.h"
+#include "serial/core/SerErrorCodes.h"
+#include "serial/core/SerExceptions.h"
+#include "serial/device/TermiosDevice.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "fake_device.h"
-#include "serial/SerComPort.h"
+#include "tests/serial/fixture/fake_device.h"
+#include "serial/component/SerComPort.h"
 #include "tests/support/scripted_prompter.h"
 
 class PortOnFake : public ::testing::Test {

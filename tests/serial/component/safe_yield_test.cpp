@@ -4,7 +4,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "serial/SafeYield.h"
+#include "serial/component/SafeYield.h"
 
 // What waits for the GUI thread is handled from inside a handler, and a loop that
 // was asked to end meanwhile still ends when the handler returns.

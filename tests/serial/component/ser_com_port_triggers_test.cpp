@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "port_on_fake.h"
-#include "serial/SerComPort.h"
-#include "serial/SerExceptions.h"
+#include "serial/component/SerComPort.h"
+#include "serial/core/SerExceptions.h"
 #include "tests/support/scripted_prompter.h"
 
 namespace {

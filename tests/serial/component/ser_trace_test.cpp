@@ -5,10 +5,10 @@
 #include <functional>
 
 #include "port_on_fake.h"
-#include "pty_pair.h"
-#include "serial/SerComPort.h"
-#include "serial/SerExceptions.h"
-#include "serial/SerTrace.h"
+#include "tests/serial/fixture/pty_pair.h"
+#include "serial/component/SerComPort.h"
+#include "serial/core/SerExceptions.h"
+#include "serial/core/SerTrace.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_exe_dir.h"
 

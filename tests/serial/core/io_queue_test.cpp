@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "serial/IOBuffers.h"
+#include "serial/core/IOBuffers.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "serial/SerTimer.h"
+#include "serial/core/SerTimer.h"
 
 // Ticks are counted round the 32-bit millisecond counter's turn.
 TEST(TEventTimer, ExpiresAfterItsTicksAlsoAcrossTheCountersWrap) {

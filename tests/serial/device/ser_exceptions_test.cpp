@@ -5,9 +5,9 @@
 #include <limits>
 #include <string>
 
-#include "serial/SerErrorCodes.h"
-#include "serial/SerExceptions.h"
-#include "serial/TermiosDevice.h"
+#include "serial/core/SerErrorCodes.h"
+#include "serial/core/SerExceptions.h"
+#include "serial/device/TermiosDevice.h"
 
 namespace {
 

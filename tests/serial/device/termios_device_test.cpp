@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "serial/SerErrorCodes.h"
-#include "serial/TermiosDevice.h"
+#include "serial/core/SerErrorCodes.h"
+#include "serial/device/TermiosDevice.h"
 
 TEST(OpenErrorCode, OperatingSystemErrorsMapOntoTheDriversCodes) {
   struct Case {

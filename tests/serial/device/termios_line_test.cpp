@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "serial/TermiosLine.h"
+#include "serial/device/TermiosLine.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "serial/ComSet.h"
+#include "serial/ports/ComSet.h"
 
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "serial/ComSetCtl.h"
+#include "serial/ports/ComSetCtl.h"
 #include "tests/support/failing_readdir.h"
 
 namespace fs = std::filesystem;

@@ -15,10 +15,10 @@
 #include <memory>
 
 #include "platform/inifile.h"
-#include "fake_device.h"
-#include "pty_pair.h"
-#include "serial/ComSetCtl.h"
-#include "serial/CustomComPort.h"
+#include "tests/serial/fixture/fake_device.h"
+#include "tests/serial/fixture/pty_pair.h"
+#include "serial/ports/ComSetCtl.h"
+#include "serial/ports/CustomComPort.h"
 #include "tests/support/scripted_prompter.h"
 
 TEST(TCustomComPort, ANewPortStoresOnlyTheBasicKeysWithTheirDefaults) {

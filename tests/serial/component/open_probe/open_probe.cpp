@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "serial/OpenRefusal.h"
-#include "serial/TermiosDevice.h"
+#include "serial/device/OpenRefusal.h"
+#include "serial/device/TermiosDevice.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
