@@ -32,7 +32,7 @@
 #include <thread>
 #include <vector>
 
-#include "serial/SerComPort.h"
+#include "serial/component/SerComPort.h"
 
 namespace {
 

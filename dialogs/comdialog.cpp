@@ -13,7 +13,7 @@
 #include "dialogs/custombaud.h"
 #include "link/IOIfaceSerial.h"
 #include "platform/prompter.h"
-#include "serial/ComSet.h"
+#include "serial/ports/ComSet.h"
 #include "ui_comdialog.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "link/IOIface.h"
 #include "link/dmViewer.h"
-#include "serial/SerComPort.h"
+#include "serial/component/SerComPort.h"
 
 class TIOIfaceSerial final : public TIOIface {
  public:

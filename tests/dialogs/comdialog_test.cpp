@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "link/IOIfaceSocket.h"
-#include "serial/ComSet.h"
+#include "serial/ports/ComSet.h"
 #include "tests/support/accessible_names.h"
 #include "tests/support/failing_readdir.h"
 #include "tests/support/scripted_prompter.h"

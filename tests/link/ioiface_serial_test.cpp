@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "link/IOIfaceConfigure.h"
-#include "serial/SerExceptions.h"
+#include "serial/core/SerExceptions.h"
 #include "tests/support/scripted_prompter.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "dialogs/comdialog.h"
 #include "mainwindow/settings/settingspages.h"
-#include "serial/SerComPort.h"
+#include "serial/component/SerComPort.h"
 #include "tests/mainwindow/fixture/viewer_fixture.h"
 
 using TViewerSerialTest = TViewerTest;
