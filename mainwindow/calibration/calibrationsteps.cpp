@@ -52,8 +52,8 @@ void TCalibrationSteps::RunStep(const std::function<bool()>& body) {
   bool readSettings = false;
   try {
     const TCalLock lock(host_);
-    EnterCalMode();
     linkAtStart_ = host_.LinkActive();
+    EnterCalMode();
     readSettings = body();
   } catch (const TStepAborted&) {
     running_ = false;
@@ -70,8 +70,8 @@ void TCalibrationSteps::RunStep(const std::function<bool()>& body) {
 void TCalibrationSteps::EnterCalMode() {
   host_.StopStreamedLog();
   // A display poll already on the wire is answered before the first request; a
-  // link that goes meanwhile is found by the step's own check.
-  if (!host_.DelayTicks(host_.ReplyTimeout()) && host_.Closing()) throw TStepAborted{};
+  // link that goes meanwhile is the window's to tell.
+  Delay(host_.ReplyTimeout());
   host_.ShowCalSegments(dialect_.busySegments);
 }
 

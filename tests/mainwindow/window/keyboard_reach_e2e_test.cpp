@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "dialogs/comdialog.h"
+#include "mainwindow/calibration/AbsCal.h"
 #include "protocol/database.h"
 #include "tests/mainwindow/fixture/screen_walker.h"
 #include "tests/mainwindow/fixture/viewer_fixture.h"
@@ -73,6 +74,8 @@ TEST_P(KeyboardReachTest, TabReachesEveryFieldOfEveryPageAndDialogOnce) {
   });
   Control<QAction>(*window, "MnuOptions").trigger();
   for (QDialog* dialog : window->findChildren<QDialog*>()) {
+    // The absolute mV/V dialog is only ever shown holding the value a step offers.
+    if (auto* absolute = qobject_cast<TFrmAbsCal*>(dialog)) absolute->SetValue(QStringLiteral("Zero"), 0);
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     Check(*dialog, dialog->objectName());
