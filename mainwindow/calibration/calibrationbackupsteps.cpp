@@ -87,7 +87,11 @@ void TCalibrationSteps::WriteCalData(const TCalBackup& backup) {
     const QString message = QStringLiteral("Restoring the calibration stopped at block %1: %2. %3")
                                 .arg(i)
                                 .arg(why, BlocksBefore(i, *miss == TMiss::kRefused));
-    if (*miss == TMiss::kLinkLost) Tell(message);
+    if (*miss == TMiss::kLinkLost) {
+      // One box says both what went and what the indicator holds now.
+      const QString loss = host_.TakeLinkLoss();
+      Tell(loss.isEmpty() ? message : loss + QLatin1Char(' ') + message);
+    }
     FailAfterAction(message, TReRead::kZeroAndSpan);
   }
   AskSaveCalibration();

@@ -46,6 +46,10 @@ class TCalibrationSteps {
                          const std::string& prefix, bool stepTellsSilence) = 0;
     // How the last request ended.
     virtual TRequestOutcome LastOutcome() const = 0;
+    // The window's words for a link that went during this step, taken so that the
+    // step says them in its own box and the window shows none; empty when the
+    // window has none to show.
+    virtual QString TakeLinkLoss() = 0;
     // A query of what the indicator holds after a step failed: sent even when the
     // indicator fell silent earlier in this action, and no box tells of its failure.
     virtual bool ReRead(const std::string& command, const TReplyHandler& handler, const std::string& prefix) = 0;

@@ -235,6 +235,8 @@ class TFrmMain : public QMainWindow {
   TStatusTextPanel* statusCommand_ = nullptr;
   TStatusTextPanel* statusReply_ = nullptr;
   TStatusLinePanel* statusLine_ = nullptr;
+  // The words for a lost link, until its posted box shows them or a step takes them.
+  QString linkLossUntold_;
   TSettingsPagesCore* settingsPages_ = nullptr;
   std::unique_ptr<TSettingsTransfer::THost> settingsHost_;
   std::unique_ptr<TSettingsTransfer> settingsTransfer_;

@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <utility>
 #include <QScrollArea>
 #include <utility>
 
@@ -38,6 +39,7 @@ class TFrmMain::TCalibrationHost final : public TCalibrationSteps::THost {
   bool Request(const std::string& command, int timeoutTicks, const TReplyHandler& handler,
                const std::string& prefix, bool stepTellsSilence) override;
   TRequestOutcome LastOutcome() const override;
+  QString TakeLinkLoss() override;
   bool ReRead(const std::string& command, const TReplyHandler& handler, const std::string& prefix) override;
   TReplyContext& ReplyContext() override;
   int ReplyTimeout() const override;
@@ -83,6 +85,8 @@ bool TFrmMain::TCalibrationHost::Request(const std::string& command, int timeout
 }
 
 TRequestOutcome TFrmMain::TCalibrationHost::LastOutcome() const { return w_.engine_.LastOutcome(); }
+
+QString TFrmMain::TCalibrationHost::TakeLinkLoss() { return std::exchange(w_.linkLossUntold_, QString()); }
 
 bool TFrmMain::TCalibrationHost::ReRead(const std::string& command, const TReplyHandler& handler,
                                         const std::string& prefix) {

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QTabWidget>
 #include <QTimer>
+#include <utility>
 
 #include "dialogs/comdialog.h"
 #include "link/dmViewer.h"
@@ -56,10 +57,14 @@ void TFrmMain::FIOInterfaceDisconnect(TIOIface* sender) {
 // Whatever waited on the link (a read, a write, a calibration step, a log's
 // start) has ended without a box of its own: this is the one the technician
 // gets. Posted, as it belongs to no waiting caller.
+// A step that must say more than the loss (a restore left partly done) takes the
+// words first and says both in its own box.
 void TFrmMain::TellLinkLost(const QString& message) {
   CommsLog("TFrmMain.FIOInterfaceDisconnect: " + message.toStdString());
-  QTimer::singleShot(0, this, [message] {
-    Prompter().MessageDlg(message, TMsgDlgType::mtError, mbOK);
+  linkLossUntold_ = message;
+  QTimer::singleShot(0, this, [this] {
+    if (linkLossUntold_.isEmpty()) return;
+    Prompter().MessageDlg(std::exchange(linkLossUntold_, QString()), TMsgDlgType::mtError, mbOK);
   });
 }
 

@@ -2,6 +2,7 @@
 // simulated indicator, with a reply time-out of 0.3 s: the link dropped partway
 // through a backup or a restore, a reply that comes after its time-out once the
 // indicator has acted, and typed numbers that are no plain decimals.
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QListWidget>
@@ -14,27 +15,6 @@ namespace {
 
 const QString kOutOfRange = QStringLiteral("Out of Range: (-3.0000 to 3.0000)");
 
-// The window tells of a lost link in its own words: that box is answered here and
-// kept apart, so that the test prompter sees only what the calibration says.
-class TLinkLostPrompter final : public TForwardingPrompter {
- public:
-  explicit TLinkLostPrompter(TScriptedPrompter& scripted) : TForwardingPrompter(scripted), scripted_(scripted) {
-    SetPrompter(this);
-  }
-  ~TLinkLostPrompter() override { SetPrompter(&scripted_); }
-  int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override {
-    if (WindowsOwn(text)) return mrOk;
-    return TForwardingPrompter::MessageDlg(text, type, buttons);
-  }
-  void ShowMessage(const QString& text) override {
-    if (!WindowsOwn(text)) TForwardingPrompter::ShowMessage(text);
-  }
-
- private:
-  static bool WindowsOwn(const QString& text) { return text.startsWith(QStringLiteral("The connection to")); }
-  TScriptedPrompter& scripted_;
-};
-
 class TCalibrationFailureTest : public TCalibrationPageFixture,
                                 public ::testing::WithParamInterface<const TViewerProgram*> {
  protected:
@@ -43,6 +23,9 @@ class TCalibrationFailureTest : public TCalibrationPageFixture,
     return TViewerFixture::IniText().replace("TcpTimeout=200", "TcpTimeout=30");
   }
   bool W830() const { return GetParam() == &kW830Program; }
+  QString LinkClosed() const {
+    return QStringLiteral("The connection to 127.0.0.1:%1 was closed by the indicator.").arg(port);
+  }
   std::string Zero() const { return W830() ? "LDN" : "LDW"; }
   // The commands the indicator received, the polls left out.
   std::vector<std::string> Received() {
@@ -86,11 +69,13 @@ TEST_P(TCalibrationFailureTest, ABackupWhoseLinkDropsAfterBlock1LeavesTheFileAsI
 
   indicator.ClearLog();
   indicator.SetFaults({.dropOn = "BCA?2"});
-  const TLinkLostPrompter linkLost(prompter);
   prompter.AnswerFile(file);
+  prompter.AnswerMessage(mrOk);
   Click("btnBackupCal");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.AllAnswersUsed(); }, kWaitMs));
   EXPECT_EQ(Received(), (std::vector<std::string>{"BCA?0", "BCA?1", "BCA?2"}));
-  EXPECT_EQ(prompter.Messages(), std::vector<QString>{}) << "the calibration says nothing of its own";
+  // The window names the link; the backup says nothing of its own.
+  EXPECT_EQ(prompter.Messages(), std::vector<QString>{LinkClosed()});
   EXPECT_EQ(Read(file), before);
   ExpectIdle();
 }
@@ -105,13 +90,15 @@ TEST_P(TCalibrationFailureTest, ARestoreWhoseLinkDropsAfterBlock1SaysWhichBlocks
   indicator.ClearLog();
   prompter.Clear();
   indicator.SetFaults({.dropOn = blocks[2]});
-  const TLinkLostPrompter linkLost(prompter);
   prompter.AnswerFile(file);
   prompter.AnswerMessage(mrOk);
   Click("btnRestoreCal");
   EXPECT_EQ(Received(), (std::vector<std::string>{blocks[0], blocks[1], blocks[2]}));
+  // One box names the link and what the indicator holds; the window's posted box stays away.
+  QCoreApplication::processEvents();
   EXPECT_EQ(prompter.Messages(),
-            std::vector<QString>{"Restoring the calibration stopped at block 2: the connection was lost, and the "
+            std::vector<QString>{LinkClosed() +
+                                 " Restoring the calibration stopped at block 2: the connection was lost, and the "
                                  "indicator may hold it. Blocks 0 and 1 reached the indicator; its calibration is "
                                  "now partly restored."});
   EXPECT_EQ(indicator.Saves(), 0);

@@ -78,6 +78,7 @@ class TFakeCalHost : public TCalibrationSteps::THost {
     return accepted;
   }
   TRequestOutcome LastOutcome() const override { return engine.LastOutcome(); }
+  QString TakeLinkLoss() override { return std::exchange(linkLoss, QString()); }
   bool ReRead(const std::string& command, const TReplyHandler& handler, const std::string& prefix) override {
     const bool silenced = engine.Unanswered();
     engine.NewAction();
@@ -134,6 +135,7 @@ class TFakeCalHost : public TCalibrationSteps::THost {
   std::function<void()> duringPump;
   long ticks = 0;
   bool linkActive = true;
+  QString linkLoss;  // the window's words for a link that went, until a step takes them
   bool closing = false;
   bool streaming = false;
   bool calibrating = false;

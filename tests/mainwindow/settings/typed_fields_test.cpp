@@ -18,12 +18,10 @@ namespace {
 struct W830 {
   using Pages = TSettingsPages;
   using Model = w830::Tdata7400;
-  static constexpr const char* kSerialPage = "TSSerialSettings";
 };
 struct W840 {
   using Pages = w840::TSettingsPages;
   using Model = w840::Tdata7400;
-  static constexpr const char* kSerialPage = "TSSerial";
 };
 
 template <class Program>
