@@ -15,42 +15,18 @@
 #include <chrono>
 #include <vector>
 
-#include "dialogs/comdialog.h"
+#include "bench/bench_prompter.h"
 #include "link/dmViewer.h"
 #include "mainwindow/window/main.h"
 #include "mainwindow/wire/threadpoller.h"
 #include "mimic/voxMimicDisp.h"
 #include "platform/exepath.h"
-#include "platform/prompter.h"
 #include "tools/sim/sim_indicator.h"
 #include "tools/sim/sim_server.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Answers the connection dialog with the simulator's port; everything else with OK.
-class TBenchPrompter final : public TPrompter {
- public:
-  explicit TBenchPrompter(int port) : port_(port) { SetPrompter(this); }
-  ~TBenchPrompter() override { SetPrompter(nullptr); }
-  int MessageDlg(const QString&, TMsgDlgType, TMsgDlgButtons) override { return mrOk; }
-  void ShowMessage(const QString&) override {}
-  QString OpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
-  QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-  bool PrintDialog(QWidget*, QPrinter&) override { return false; }
-  int ExecDialog(QDialog& dialog) override {
-    if (auto* com = dynamic_cast<TFrmComDialog*>(&dialog)) {
-      com->SetTcp(true);
-      com->SetHostName(QStringLiteral("127.0.0.1"));
-      com->SetTcpPort(port_);
-    }
-    return mrOk;
-  }
-
- private:
-  int port_;
-};
 
 // Takes the time of the first paint of the LCD after each display reply.
 class TPaintTimer final : public QObject {

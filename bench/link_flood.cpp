@@ -21,37 +21,13 @@
 #include <thread>
 #include <vector>
 
-#include "dialogs/comdialog.h"
+#include "bench/bench_prompter.h"
 #include "link/dmViewer.h"
 #include "mainwindow/window/main.h"
-#include "platform/prompter.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Answers the connection dialog with the far end's port; every box with OK.
-class TBenchPrompter final : public TPrompter {
- public:
-  explicit TBenchPrompter(int port) : port_(port) { SetPrompter(this); }
-  ~TBenchPrompter() override { SetPrompter(nullptr); }
-  int MessageDlg(const QString&, TMsgDlgType, TMsgDlgButtons) override { return mrOk; }
-  void ShowMessage(const QString&) override {}
-  QString OpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
-  QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-  bool PrintDialog(QWidget*, QPrinter&) override { return false; }
-  int ExecDialog(QDialog& dialog) override {
-    if (auto* com = dynamic_cast<TFrmComDialog*>(&dialog)) {
-      com->SetTcp(true);
-      com->SetHostName(QStringLiteral("127.0.0.1"));
-      com->SetTcpPort(port_);
-    }
-    return mrOk;
-  }
-
- private:
-  int port_;
-};
 
 // A listening socket on 127.0.0.1 whose one connection gets weight lines, without
 // pause, from a thread of its own; what the window sends is read and dropped.
