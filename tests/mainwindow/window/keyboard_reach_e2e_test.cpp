@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QDialog>
 
-#include "dialogs/comdialog.h"
 #include "mainwindow/calibration/AbsCal.h"
 #include "protocol/database.h"
 #include "tests/mainwindow/fixture/screen_walker.h"
@@ -49,18 +48,11 @@ class KeyboardReachTest : public TViewerFixture, public ::testing::WithParamInte
 
 TEST_P(KeyboardReachTest, TabReachesEveryFieldOfEveryPageAndDialogOnce) {
   GiveEveryFieldAValueItTakes();
-  prompter.AnswerDialog([this](QDialog& dialog) {
+  ConnectLookingAtTheDialog([this](QDialog& dialog) {
     dialog.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     Check(dialog, dialog.objectName());
-    auto& com = dynamic_cast<TFrmComDialog&>(dialog);
-    com.SetTcp(true);
-    com.SetHostName(QStringLiteral("127.0.0.1"));
-    com.SetTcpPort(port);
-    return static_cast<int>(mrOk);
   });
-  window->Connect2Click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->Connected(); }, kWaitMs));
   AnswerTraffic();
   Control<QAction>(*window, "ReadSettings1").trigger();
   ASSERT_TRUE(window->InSync());

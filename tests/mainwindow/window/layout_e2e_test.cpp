@@ -13,7 +13,6 @@
 #include <QTableWidget>
 #include <set>
 
-#include "dialogs/comdialog.h"
 #include "discovery/NetDevices.h"
 #include "tests/mainwindow/fixture/screen_walker.h"
 #include "tests/mainwindow/fixture/viewer_fixture.h"
@@ -76,18 +75,11 @@ class LayoutTest : public TViewerFixture, public ::testing::WithParamInterface<c
 
 TEST_P(LayoutTest, EveryControlOfEveryPageAndDialogIsOnScreenAndTakesAClick) {
   // The connection dialog opens only while no link is open.
-  prompter.AnswerDialog([this](QDialog& dialog) {
+  ConnectLookingAtTheDialog([this](QDialog& dialog) {
     dialog.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     Check(dialog, dialog.objectName());
-    auto& com = dynamic_cast<TFrmComDialog&>(dialog);
-    com.SetTcp(true);
-    com.SetHostName(QStringLiteral("127.0.0.1"));
-    com.SetTcpPort(port);
-    return static_cast<int>(mrOk);
   });
-  window->Connect2Click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->Connected(); }, kWaitMs));
   prompter.AnswerDialog([this](QDialog& dialog) {
     dialog.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
