@@ -198,19 +198,9 @@ TEST_P(F1Help, TheHelpWindowShowsTheTopicsPages) {
   QTest::mouseClick(help->findChild<QWidget*>(QStringLiteral("HelpBack")), Qt::LeftButton);
   EXPECT_EQ(Topic(), QStringLiteral("display.html"));
 
-  // Closing the main window ends the program's event loop, the help still open or
-  // not; the guard only keeps a failure from hanging the run.
-  bool stuck = false;
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [&stuck] {
-    stuck = true;
-    QApplication::quit();
-  });
-  guard.start(kWaitMs);
+  // Closing the main window ends the program's event loop, the help still open or not.
   QTimer::singleShot(0, window.get(), [this] { window->close(); });
-  QApplication::exec();
-  EXPECT_FALSE(stuck) << "the help window kept the program running";
+  EXPECT_TRUE(RunProgramToItsEnd()) << "the help window kept the program running";
 }
 
 TEST_P(F1Help, AHelpWindowAskedForInAModalDialogTakesClicksThereAndOutlivesIt) {

@@ -75,18 +75,7 @@ TEST_P(Termination, EndsTheProgramAsExitDoes) {
     });
     Control<QAction>(*window, "MnuOptions").trigger();
   });
-  // The guard only keeps a failure from hanging the run.
-  bool stuck = false;
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [&stuck] {
-    stuck = true;
-    QApplication::quit();
-  });
-  guard.start(kWaitMs);
-  QApplication::exec();
-
-  EXPECT_FALSE(stuck) << "the program did not end";
+  EXPECT_TRUE(RunProgramToItsEnd()) << "the program did not end";
   EXPECT_EQ(dialogReturned, GetParam().modalDialogOpen);
   EXPECT_FALSE(window->isVisible());
   EXPECT_EQ(OpenCount(device), openWhileConnected - 1) << "the port is still open";
