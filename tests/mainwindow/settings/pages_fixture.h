@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "tests/support/person_input.h"
 #include "tests/support/scripted_prompter.h"
@@ -54,6 +55,17 @@ class TPagesTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }));
     edit->selectAll();
     QTest::keyClicks(edit, text);
+  }
+  // The six MAC parts the Ethernet page shows for the model's address.
+  std::vector<QString> MacPartsShown(const char* mac) {
+    model.MacAddress = mac;
+    pages.SettingsToControls(false);
+    std::vector<QString> shown;
+    for (int i = 1; i <= 6; ++i) {
+      const QByteArray name = "edtEthMAC" + QByteArray::number(i);
+      shown.push_back(Find<QLineEdit>(name.constData())->text());
+    }
+    return shown;
   }
   Model model;
   Pages pages;

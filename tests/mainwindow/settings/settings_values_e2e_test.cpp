@@ -94,28 +94,7 @@ TEST_F(TSettingsValuesTest, AFieldThatCannotBeStoredStopsSaveWriteAndPrint) {
   };
   const QString file = exe.Path(QStringLiteral("scale.vis"));
   const QString pdf = exe.Path(QStringLiteral("report.pdf"));
-  const struct {
-    const char* name;
-    std::function<void()> act;
-  } actions[] = {
-      {"Save",
-       [&] {
-         prompter.AnswerFile(file);
-         prompter.AnswerMessage(mrOk);
-         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-       }},
-      {"Write",
-       [&] {
-         prompter.AnswerMessage(mrOk);
-         Write();
-       }},
-      {"Print",
-       [&] {
-         prompter.AnswerPrintToPdf(pdf);
-         prompter.AnswerMessage(mrOk);
-         Control<QAction>(*window, "Print1").trigger();
-       }},
-  };
+  const std::vector<TStoringAction> actions = StoringActionsAnsweringOneBox(file, pdf);
   ConnectReadAndShowTheSettings();
   for (const auto& f : fields) {
     ShowSubPage(f.subPage);

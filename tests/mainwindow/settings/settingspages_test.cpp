@@ -440,13 +440,7 @@ TEST_F(SettingsPages, TheMacAddressShowsInItsSixPartsOrWholeInTheFirst) {
       {"00:90:4c:0a:1b:2c", {"00", "90", "4c", "0a", "1b", "2c"}},
       {"00904C0A1B2C", {"00904C0A1B2C", "", "", "", "", ""}},
   };
-  for (const auto& c : cases) {
-    model.MacAddress = c.mac;
-    pages.SettingsToControls(false);
-    std::vector<QString> shown;
-    for (int i = 1; i <= 6; ++i) shown.push_back(pages.findChild<QLineEdit*>(QStringLiteral("edtEthMAC%1").arg(i))->text());
-    EXPECT_EQ(shown, c.parts) << c.mac;
-  }
+  for (const auto& c : cases) EXPECT_EQ(MacPartsShown(c.mac), c.parts) << c.mac;
 }
 
 // Each field carries its caption; the serial port boxes have none, their items

@@ -112,28 +112,7 @@ TEST_P(TypedRoundTrip, AFullScaleWithoutANumberStopsSaveWriteAndPrint) {
   ASSERT_EQ(window->WorkingData().DecimalPoint, 0);
   const QString file = exe.Path(QStringLiteral("scale.vis"));
   const QString pdf = exe.Path(QStringLiteral("report.pdf"));
-  const struct {
-    const char* name;
-    std::function<void()> act;
-  } actions[] = {
-      {"Save",
-       [&] {
-         prompter.AnswerFile(file);
-         prompter.AnswerMessage(mrOk);
-         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-       }},
-      {"Write",
-       [&] {
-         prompter.AnswerMessage(mrOk);
-         Control<QAction>(*window, "WriteSettings1").trigger();
-       }},
-      {"Print",
-       [&] {
-         prompter.AnswerPrintToPdf(pdf);
-         prompter.AnswerMessage(mrOk);
-         Control<QAction>(*window, "Print1").trigger();
-       }},
-  };
+  const std::vector<TStoringAction> actions = StoringActionsAnsweringOneBox(file, pdf);
   const std::vector<QString> refused{QStringLiteral("Out of Range: (100 to 999999)")};
   for (const bool pasted : {false, true}) {
     ClickIntoEmptied("EdtFS1");
