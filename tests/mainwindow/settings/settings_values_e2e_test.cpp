@@ -28,15 +28,6 @@ Lines operator+(Lines a, const Lines& b) {
 
 class TSettingsValuesTest : public TViewerTest {
  protected:
-  void ConnectReadAndShowTheSettings() {
-    Connect();
-    ReadSettings();
-    ShowPage("TSSettings");
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    indicator.ClearLog();
-    prompter.Clear();
-  }
   void ShowSubPage(const char* name) {
     auto& subPages = Control<QTabWidget>(window->SettingsPages(), "PgCSettings");
     QTabBar* tabs = subPages.tabBar();

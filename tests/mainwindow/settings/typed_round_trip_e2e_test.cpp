@@ -23,15 +23,6 @@ class TypedRoundTrip : public TViewerFixture, public ::testing::WithParamInterfa
  protected:
   TypedRoundTrip() : TViewerFixture(*GetParam()) {}
 
-  void ConnectReadAndShowTheSettings() {
-    Connect();
-    ReadSettings();
-    ShowPage("TSSettings");
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    indicator.ClearLog();
-    prompter.Clear();
-  }
   QWidget& Field(const char* name) { return Control<QWidget>(window->SettingsPages(), name); }
   // Clicks the sub-page that holds the field, then into the field, and empties it.
   void ClickIntoEmptied(const char* name) {
