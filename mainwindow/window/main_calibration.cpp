@@ -77,11 +77,7 @@ bool TFrmMain::TCalibrationHost::Unanswered() const { return w_.engine_.Unanswer
 bool TFrmMain::TCalibrationHost::Request(const std::string& command, int timeoutTicks, const TReplyHandler& handler,
                                          const std::string& prefix, bool stepTellsSilence) {
   if (!stepTellsSilence) return w_.Request(command, false, timeoutTicks, handler, prefix);
-  // The step's own box tells what the silence means; the engine's would be a second one.
-  const std::function<void()> tell = std::exchange(w_.engine_.ShowNotResponding, nullptr);
-  const bool accepted = w_.Request(command, false, timeoutTicks, handler, prefix);
-  w_.engine_.ShowNotResponding = tell;
-  return accepted;
+  return w_.engine_.RequestTellingSilenceItself(command, false, timeoutTicks, handler, prefix);
 }
 
 TRequestOutcome TFrmMain::TCalibrationHost::LastOutcome() const { return w_.engine_.LastOutcome(); }

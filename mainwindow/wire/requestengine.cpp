@@ -13,16 +13,22 @@ void TRequestEngine::NotifyBusy() {
 
 bool TRequestEngine::Request(const std::string& command, bool stxEtx, int timeoutTicks,
                              const TReplyHandler& handler, const std::string& prefix) {
-  return Run(command, stxEtx, timeoutTicks, handler, prefix, true);
+  return Run(command, stxEtx, timeoutTicks, handler, prefix, TMode::kHeeded);
 }
 
 void TRequestEngine::RequestUnheeded(const std::string& command, bool stxEtx, int timeoutTicks,
                                      const TReplyHandler& handler) {
-  Run(command, stxEtx, timeoutTicks, handler, {}, false);
+  Run(command, stxEtx, timeoutTicks, handler, {}, TMode::kUnheeded);
+}
+
+bool TRequestEngine::RequestTellingSilenceItself(const std::string& command, bool stxEtx, int timeoutTicks,
+                                                 const TReplyHandler& handler, const std::string& prefix) {
+  return Run(command, stxEtx, timeoutTicks, handler, prefix, TMode::kCallerTellsSilence);
 }
 
 bool TRequestEngine::Run(const std::string& command, bool stxEtx, int timeoutTicks, const TReplyHandler& handler,
-                         const std::string& prefix, bool heeded) {
+                         const std::string& prefix, TMode mode) {
+  const bool heeded = mode != TMode::kUnheeded;
   if (current_ || (heeded && quiet_) || !LinkActive || !LinkActive()) {
     // A nested attempt leaves the waiting Request's account to that Request.
     if (!current_) outcome_ = TRequestOutcome::kNotSent;
@@ -47,7 +53,7 @@ bool TRequestEngine::Run(const std::string& command, bool stxEtx, int timeoutTic
   context_.failureMessage.clear();
   if (heeded && !failure.empty() && ShowFailure) ShowFailure(failure);
   if (heeded && wait.unanswered) {
-    if (ShowNotResponding) ShowNotResponding();
+    if (mode == TMode::kHeeded && ShowNotResponding) ShowNotResponding();
     MarkUnanswered();
   }
   current_ = nullptr;

@@ -57,6 +57,11 @@ class TRequestEngine {
   // once the replies owed before it are in or waited out, and whatever comes back,
   // or nothing, shows no box and silences nothing. LastOutcome tells how it ended.
   void RequestUnheeded(const std::string& command, bool stxEtx, int timeoutTicks, const TReplyHandler& handler);
+  // A Request whose caller says in its own box what a time-out means (the
+  // indicator may have acted): the engine shows no "Instrument Not Responding" for
+  // it, and is otherwise a Request.
+  bool RequestTellingSilenceItself(const std::string& command, bool stxEtx, int timeoutTicks,
+                                   const TReplyHandler& handler, const std::string& prefix);
   // Waits n ticks while pumping; false when the wait was cut short by Abort.
   bool DelayTicks(int n);
 
@@ -97,8 +102,11 @@ class TRequestEngine {
     bool aborted = false;
     TDelay* outer = nullptr;  // a delay whose pump runs this one
   };
+  // What a Request heeds and tells: the quiet rule and every box, all but the box
+  // of silence, or neither.
+  enum class TMode { kHeeded, kCallerTellsSilence, kUnheeded };
   bool Run(const std::string& command, bool stxEtx, int timeoutTicks, const TReplyHandler& handler,
-           const std::string& prefix, bool heeded);
+           const std::string& prefix, TMode mode);
   void Finish(TWait& wait, bool accepted);
   static TRequestOutcome OutcomeOf(const TWait& wait);
   void NotifyBusy();

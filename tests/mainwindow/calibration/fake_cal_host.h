@@ -72,10 +72,7 @@ class TFakeCalHost : public TCalibrationSteps::THost {
                const std::string& prefix, bool stepTellsSilence) override {
     timeoutOf[command] = timeoutTicks;
     if (!stepTellsSilence) return engine.Request(command, false, timeoutTicks, handler, prefix);
-    const std::function<void()> tell = std::exchange(engine.ShowNotResponding, nullptr);
-    const bool accepted = engine.Request(command, false, timeoutTicks, handler, prefix);
-    engine.ShowNotResponding = tell;
-    return accepted;
+    return engine.RequestTellingSilenceItself(command, false, timeoutTicks, handler, prefix);
   }
   TRequestOutcome LastOutcome() const override { return engine.LastOutcome(); }
   QString TakeLinkLoss() override { return std::exchange(linkLoss, QString()); }

@@ -173,6 +173,29 @@ TEST(TRequestEngine, AnUnheededRequestAlwaysGoesOutAndShowsNoBox) {
   }
 }
 
+// A step that says in its own box what a silence means gets no second box from
+// the engine; the action is silenced all the same, and a refusal still shows its box.
+TEST(TRequestEngine, ARequestWhoseCallerTellsSilenceShowsOnlyTheRefusalBox) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> replies;
+    int failures;
+    bool quietAfter;
+  } cases[] = {
+      {"acknowledged", {"0"}, 0, false},
+      {"refused", {"?"}, 1, false},
+      {"unanswered", {}, 0, true},
+  };
+  for (const auto& c : cases) {
+    TScriptedLink link;
+    link.replies.assign(c.replies.begin(), c.replies.end());
+    link.engine.RequestTellingSilenceItself("LDN;", false, 30, SetReply, "");
+    EXPECT_EQ(link.notResponding, 0) << c.name;
+    EXPECT_EQ(static_cast<int>(link.failures.size()), c.failures) << c.name;
+    EXPECT_EQ(link.engine.Unanswered(), c.quietAfter) << c.name;
+  }
+}
+
 TEST(TRequestEngine, ModelHandlersWriteTheWorkingSettings) {
   w830::Tdata7400 model;
   int refreshed = 0;
