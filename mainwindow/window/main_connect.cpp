@@ -78,12 +78,11 @@ void TFrmMain::SetConnected(bool on) {
   connected_ = on;
   // A link that goes leaves the technician on the page in use: the settings read
   // stay to be looked at, and the Test page goes once another page is chosen.
+  // A link that comes back keeps the page in use too, the settings pages included;
+  // what they show is no longer known to be what the indicator holds.
   QTabWidget& pages = *ui_->PgCMain;
   if (on || pages.currentWidget() != ui_->TSTest) pages.setTabVisible(pages.indexOf(ui_->TSTest), on);
-  if (on) {
-    pages.setTabVisible(pages.indexOf(ui_->TSCal), false);
-    pages.setTabVisible(pages.indexOf(ui_->TSSettings), false);
-  }
+  if (on) SetInSync(false);
   ui_->ReadSettings1->setEnabled(on);
   ui_->WriteSettings1->setEnabled(on);
   ui_->ToolButton6->setEnabled(on);
@@ -107,6 +106,7 @@ void TFrmMain::SetConnected(bool on) {
     lcdBlankAt_.reset();
     if (!variant_.KeepsPollModeOffline()) SetPollMode(pmNone);
     BlankDisplay(true);
+    PaintDisplays();
   }
   ui_->Connect2->setText(ui_->ToolButton4->text());
   if (!on) logSession_->LinkLost();
@@ -121,7 +121,13 @@ void TFrmMain::StartDisplay() {
 }
 
 void TFrmMain::BlankDisplay(bool allOn) {
-  displayMimic_->LCD().SetSegmentsHex(variant_.DisplayFill(allOn, displayMimic_->LCD().SegmentCount()));
+  for (TVoxMimicDisp* mimic : {displayMimic_, calMimic_})
+    mimic->LCD().SetSegmentsHex(variant_.DisplayFill(allOn, mimic->LCD().SegmentCount()));
+}
+
+void TFrmMain::PaintDisplays() {
+  displayMimic_->PaintLCD();
+  calMimic_->PaintLCD();
 }
 
 void TFrmMain::LCDButtonPress(int key, int holdMs) {
