@@ -4,7 +4,9 @@
 // panel lit, and a connect's first box comes with the link named on the status line.
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QToolButton>
@@ -82,6 +84,24 @@ TEST_P(LostLinkTest, ALinkLostMidwayIsOneMessageNamingItAndTheWindowStaysOnItsPa
     EXPECT_EQ(Control<QAction>(*window, "Connect2").text(), QStringLiteral("&Connect")) << c.what;
     EXPECT_FALSE(Control<QAction>(*window, "WriteSettings1").isEnabled()) << c.what;
   }
+}
+
+// The link goes while the log set-up is open: its loss is the one box, and the Ok
+// that closes the set-up starts nothing and says nothing more.
+TEST_P(LostLinkTest, ALinkLostWhileTheLogSetUpIsOpenIsOneBox) {
+  Connect();
+  ShowPage("TSLog");
+  prompter.Clear();
+  prompter.AnswerDialog([this](QDialog&) {
+    server.DropConnections();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->Connected() && prompter.AllAnswersUsed(); }, kWaitMs));
+    return static_cast<int>(mrOk);
+  });
+  prompter.AnswerMessage(mrOk);  // the lost link's
+  QTest::mouseClick(&Control<QPushButton>(*window, "BtnStart"), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(prompter.Messages(), std::vector<QString>{ClosedByTheIndicator()});
+  EXPECT_EQ(window->LogMode(), lmOff);
 }
 
 // The Test page stays while it is in use; it goes once another page is chosen.
