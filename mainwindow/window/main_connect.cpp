@@ -56,7 +56,8 @@ void TFrmMain::FIOInterfaceDisconnect(TIOIface* sender) {
 
 // Whatever waited on the link (a read, a write, a calibration step, a log's
 // start) has ended without a box of its own: this is the one the technician
-// gets. Posted, as it belongs to no waiting caller.
+// gets, in place of any box still open (a time-out's that came just before the
+// loss). Posted, as it belongs to no waiting caller.
 // A step that must say more than the loss (a restore left partly done) takes the
 // words first and says both in its own box.
 void TFrmMain::TellLinkLost(const QString& message) {
@@ -64,6 +65,7 @@ void TFrmMain::TellLinkLost(const QString& message) {
   linkLossUntold_ = message;
   QTimer::singleShot(0, this, [this] {
     if (linkLossUntold_.isEmpty()) return;
+    Prompter().CloseOpenMessages();
     Prompter().MessageDlg(std::exchange(linkLossUntold_, QString()), TMsgDlgType::mtError, mbOK);
   });
 }

@@ -104,6 +104,30 @@ TEST_P(LostLinkTest, ALinkLostWhileTheLogSetUpIsOpenIsOneBox) {
   EXPECT_EQ(window->LogMode(), lmOff);
 }
 
+// The indicator falls silent in a log's start, then the link goes while the
+// time-out's box is open: the loss's box takes its place, one box on screen.
+TEST_P(LostLinkTest, ALinkLostBehindATimeOutReplacesItsBox) {
+  Connect();
+  ShowPage("TSLog");
+  indicator.SetCommandFaults("COF12", {.silent = true});
+  prompter.Clear();
+  prompter.AnswerDialog([](QDialog&) { return static_cast<int>(mrOk); });  // the log set-up as it stands
+  prompter.AnswerMessageWhileOpen(
+      [this] {
+        server.DropConnections();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !prompter.ClosedMessages().empty(); }, kWaitMs));
+      },
+      mrOk);
+  prompter.AnswerMessage(mrOk);  // the lost link's
+  QTest::mouseClick(&Control<QPushButton>(*window, "BtnStart"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Connected() && prompter.AllAnswersUsed(); }, kWaitMs));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(prompter.Messages(),
+            (std::vector<QString>{QStringLiteral("Instrument Not Responding"), ClosedByTheIndicator()}));
+  EXPECT_EQ(prompter.ClosedMessages(), std::vector<QString>{QStringLiteral("Instrument Not Responding")});
+  EXPECT_EQ(window->LogMode(), lmOff);
+}
+
 // The Test page stays while it is in use; it goes once another page is chosen.
 TEST_P(LostLinkTest, TheTestPageInUseStaysUntilTheTechnicianLeavesIt) {
   Connect();

@@ -142,14 +142,7 @@ TEST_P(TTransferOutcomeTest, AnEmptyPasscodeIsNeverSentAndTheChangeShowsUnsent) 
   Connect();
   ReadSettings();
   const std::string units = indicator.Setting("ENU");
-  ShowPage("TSSettings");
-  auto& unitsBox = Control<QComboBox>(window->SettingsPages(), "CBxUnits");
-  window->activateWindow();
-  unitsBox.setFocus();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return unitsBox.hasFocus(); }, kWaitMs));
-  const int shownUnits = unitsBox.currentIndex();
-  QTest::keyClick(&unitsBox, shownUnits == 1 ? Qt::Key_Down : Qt::Key_Up);
-  ASSERT_NE(unitsBox.currentIndex(), shownUnits);
+  ChangeTheUnits();
   ASSERT_TRUE(window->InSync()) << "no page change has compared the pages yet";
   indicator.ClearLog();
   prompter.Clear();
