@@ -39,9 +39,15 @@ TEST_P(TReconnectTest, AReconnectShowsThePageInUse) {
   EXPECT_TRUE(prompter.Messages().empty());
 }
 
-// Watched every millisecond while connecting: no display poll reaches the indicator
-// while Read and Write are still greyed.
+// Watched every millisecond while connecting again from the Display page: no
+// display poll reaches the indicator while Read and Write are still greyed.
 TEST_P(TReconnectTest, ThePanelIsPolledOnlyOnceReadAndWriteAreEnabled) {
+  Connect();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FplPolls() >= 2; }, kWaitMs));
+  ClickConnectButton();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Connected(); }, kWaitMs));
+  server.CatchUp();
+  indicator.ClearLog();
   bool polledWhileGreyed = false;
   QTimer watch;
   watch.callOnTimeout([&] {
