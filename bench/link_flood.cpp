@@ -4,82 +4,23 @@
 // two runs of a 1 ms timer), a high percentile of those gaps, and the bytes per
 // second the window takes in. A window that framed every byte waiting before the
 // loop ran again would stand still for seconds at a time.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/bench_prompter.h"
+#include "bench/flooding_far_end.h"
 #include "link/dmViewer.h"
 #include "mainwindow/window/main.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A listening socket on 127.0.0.1 whose one connection gets weight lines, without
-// pause, from a thread of its own; what the window sends is read and dropped.
-class TFloodingFarEnd {
- public:
-  TFloodingFarEnd() {
-    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(listen_, 1);
-    socklen_t len = sizeof a;
-    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { Run(); });
-  }
-  ~TFloodingFarEnd() {
-    stop_ = true;
-    ::shutdown(listen_, SHUT_RDWR);
-    thread_.join();
-    ::close(listen_);
-  }
-  int Port() const { return port_; }
-
- private:
-  void Run() {
-    pollfd accepting{listen_, POLLIN, 0};
-    while (!stop_ && ::poll(&accepting, 1, 50) == 0) {
-    }
-    if (stop_) return;
-    const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return;
-    std::string lines;
-    for (int i = 0; i < 4096; ++i) lines += std::to_string(100000 + i) + ",2,0,0\r\n";
-    char drain[4096];
-    while (!stop_) {
-      pollfd p{fd, POLLOUT | POLLIN, 0};
-      if (::poll(&p, 1, 50) <= 0) continue;
-      if (p.revents & POLLIN) {
-        if (::recv(fd, drain, sizeof drain, MSG_DONTWAIT) == 0) break;
-      }
-      if (p.revents & POLLOUT) ::send(fd, lines.data(), lines.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-    }
-    ::close(fd);
-  }
-
-  int listen_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
 
 double Percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;

@@ -1,8 +1,10 @@
 #include "link/IOIfaceSocket.h"
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/guard.h"
@@ -31,6 +33,7 @@ void TIOIfaceSocket::Open() {
   closing_ = false;
   error_ = QAbstractSocket::UnknownSocketError;
   errorText_.clear();
+  burst_.Reset();
   socket_.connectToHost(host_.isEmpty() ? address_ : host_, static_cast<quint16>(port_));
 }
 
@@ -63,18 +66,36 @@ QString TIOIfaceSocket::GetDescription() const {
 }
 
 // The socket's buffer holds what it read in this pass, at most kReadBudget bytes;
-// it reads on in the next pass once this is taken.
+// it reads on in the next pass once this is taken. What still waits in the
+// system's buffer then came before this read, and is stamped with its time.
 void TIOIfaceSocket::SocketRead() {
   const QByteArray bytes = socket_.readAll();
   if (bytes.isEmpty()) return;
-  const Clock::time_point readAt = Clock::now();
-  std::string data(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  const Clock::time_point now = Clock::now();
+  int waiting = 0;
+  if (::ioctl(static_cast<int>(socket_.socketDescriptor()), FIONREAD, &waiting) != 0) waiting = 0;
+  std::size_t at = 0;
+  for (const TReadBurst::TPiece& piece :
+       burst_.Take(static_cast<std::size_t>(bytes.size()), now, static_cast<std::size_t>(std::max(waiting, 0)))) {
+    undelivered_.push_back({std::string(bytes.constData() + at, piece.bytes), piece.readAt});
+    at += piece.bytes;
+  }
   // Bytes that come behind a connection change still queued wait their turn.
   if (queued_ > 0) {
-    Queue([this, data = std::move(data), readAt] { FireRxData(data, readAt); });
+    Queue([this] { DeliverRead(); });
     return;
   }
-  Guarded([&] { FireRxData(data, readAt); });
+  Guarded([&] { DeliverRead(); });
+}
+
+// A handler that waits in a nested event loop may see later reads come in: they
+// are handed on after the pieces read before them, in the order they were read.
+void TIOIfaceSocket::DeliverRead() {
+  while (!undelivered_.empty()) {
+    TRead read = std::move(undelivered_.front());
+    undelivered_.pop_front();
+    FireRxData(read.data, read.readAt);
+  }
 }
 
 void TIOIfaceSocket::Queue(std::function<void()> event) {

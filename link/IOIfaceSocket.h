@@ -5,9 +5,12 @@
 // message box; connection changes are queued, and bytes read while one is still
 // queued follow it, so that the events keep the order the socket saw them in.
 #include <QTcpSocket>
+#include <deque>
 #include <functional>
+#include <string>
 
 #include "link/IOIface.h"
+#include "link/readburst.h"
 
 class TIOIfaceSocket final : public TIOIface {
  public:
@@ -35,6 +38,7 @@ class TIOIfaceSocket final : public TIOIface {
 
  private:
   void SocketRead();
+  void DeliverRead();
   void Queue(std::function<void()> event);
   void SocketStateChanged(QAbstractSocket::SocketState state);
   void SocketConnect();
@@ -51,4 +55,10 @@ class TIOIfaceSocket final : public TIOIface {
   int queued_ = 0;          // events posted and not yet handed on
   QAbstractSocket::SocketError error_ = QAbstractSocket::UnknownSocketError;  // of the connection up now
   QString errorText_;
+  TReadBurst burst_;
+  struct TRead {
+    std::string data;
+    Clock::time_point readAt;
+  };
+  std::deque<TRead> undelivered_;  // read, not yet handed on
 };

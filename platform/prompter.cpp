@@ -7,7 +7,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QPointer>
 #include <utility>
+#include <vector>
 
 #include "platform/apphelp.h"
 #include "platform/openfiledialog.h"
@@ -66,7 +68,7 @@ class TWidgetPrompter final : public TPrompter {
     for (const auto& b : kButtons)
       if (buttons & b.ours) box.addButton(b.qt);
     if (buttons == 0) box.addButton(QMessageBox::Ok);
-    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    const auto pressed = static_cast<QMessageBox::StandardButton>(Exec(box));
     for (const auto& b : kButtons)
       if (b.qt == pressed) return b.result;
     return mrCancel;
@@ -76,7 +78,7 @@ class TWidgetPrompter final : public TPrompter {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setProperty(kHelpContextProperty, kMessagesHelpContext);
-    box.exec();
+    Exec(box);
   }
 
   QString OpenFileName(QWidget* parent, const QString& caption, const QString& filter) override {
@@ -100,6 +102,21 @@ class TWidgetPrompter final : public TPrompter {
   }
 
   int ExecDialog(QDialog& dialog) override { return dialog.exec(); }
+
+  void CloseOpenMessages() override {
+    for (const QPointer<QMessageBox>& box : open_)
+      if (box) box->reject();
+  }
+
+ private:
+  int Exec(QMessageBox& box) {
+    open_.emplace_back(&box);
+    const int result = box.exec();
+    std::erase(open_, QPointer<QMessageBox>(&box));
+    return result;
+  }
+
+  std::vector<QPointer<QMessageBox>> open_;
 };
 
 TPrompter* g_installed = nullptr;

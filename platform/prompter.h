@@ -49,6 +49,9 @@ class TPrompter {
   virtual bool PrintDialog(QWidget* parent, QPrinter& printer) = 0;
   // Runs one of the programs' own dialogs modally; returns its result.
   virtual int ExecDialog(QDialog& dialog) = 0;
+  // Closes the message boxes still open, as their Cancel (or only button) would: a
+  // box about to be shown says what happened since, and replaces them.
+  virtual void CloseOpenMessages() {}
 };
 
 // The filter as the desktop's file dialog takes it: "*.*" means every file, as on

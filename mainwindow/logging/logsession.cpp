@@ -57,9 +57,8 @@ void TLogSession::BtnStartClick() {
   } started{*this};
   host_.LogModeChanged();
   if (host_.AskLogSetup()) {
-    if (!StartStands(startedAt)) {
-      host_.ShowMessage(QStringLiteral("Instrument Not Connected"));
-    } else {
+    // A link lost while the set-up was open has had its one box, the window's.
+    if (StartStands(startedAt)) {
       choice_ = host_.LogChoice();
       Chart().ClearData();
       ShowAfresh();

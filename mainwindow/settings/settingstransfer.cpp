@@ -158,6 +158,9 @@ TSettingsTransfer::TBuildRead TSettingsTransfer::ReadBuildSettings(std::vector<s
     TellTrafficFailure(result, QStringLiteral("no settings were written."));
     return TBuildRead::kFailed;
   }
+  // What the indicator was found holding is known from now on, written or not: a
+  // line dropped here would otherwise read as unsent at the next comparison.
+  instrument_.LoadReplies(replies);
   RemoveCommonLines(commands, replies);
   return commands.empty() ? TBuildRead::kNothingToWrite : TBuildRead::kChangesRemain;
 }
@@ -170,15 +173,22 @@ std::vector<std::string> TSettingsTransfer::UnsentChanges() const {
   return changes;
 }
 
-// True when the indicator takes protected settings now: it wants no passcode, or
+// Whether the indicator takes protected settings now: it wants no passcode, or
 // took the one typed. An unanswered "PCD?" is not a "no passcode needed", and no
 // digits typed is no passcode: "PCD" alone would lock the indicator.
-bool TSettingsTransfer::Unlock() {
+TSettingsTransfer::TUnlock TSettingsTransfer::Unlock() {
   const std::optional<int32_t> locked = host_.QueryInteger("PCD?", "PCD");
-  if (!locked) return false;
-  if (*locked == 0) return true;
+  if (!locked) return TUnlock::kLocked;
+  if (*locked == 0) return TUnlock::kOpen;
   const std::optional<std::string> passcode = host_.AskPasscode();
-  return passcode && !passcode->empty() && host_.QuerySet("PCD" + *passcode);
+  if (!passcode || passcode->empty() || !host_.QuerySet("PCD" + *passcode)) return TUnlock::kLocked;
+  return TUnlock::kUnlocked;
+}
+
+void TSettingsTransfer::Lock() {
+  TBusyCursor cursor(host_);
+  if (saveBeforeLocking_) host_.SendClosing("TDD1");
+  host_.SendClosing("PCD");
 }
 
 // The closing lock and saves go out whatever happened before them: a failed step
@@ -207,7 +217,8 @@ void TSettingsTransfer::WriteSettings1Click() {
   }
   // Stopped before any line went out, the write has nothing to save, and the
   // indicator was not unlocked.
-  if (TSettingsModel::HasProtectedCommands(changes) && !Unlock()) {
+  const TUnlock unlock = TSettingsModel::HasProtectedCommands(changes) ? Unlock() : TUnlock::kOpen;
+  if (unlock == TUnlock::kLocked) {
     OutOfSync();
     return;
   }
@@ -217,12 +228,12 @@ void TSettingsTransfer::WriteSettings1Click() {
     const TTrafficResult written = host_.RunTraffic("Write Settings to Instrument", changes, changes, replies);
     if (written.outcome == TRequestOutcome::kAccepted) {
       instrument_.LoadReplies(changes);
-      TBusyCursor cursor(host_);
-      if (saveBeforeLocking_) host_.SendClosing("TDD1");
-      host_.SendClosing("PCD");
+      Lock();
       host_.SetInSync(true);
     } else {
       OutOfSync();
+      // The indicator this write unlocked is locked again, whatever stopped it.
+      if (unlock == TUnlock::kUnlocked) Lock();
       TellTrafficFailure(written, QStringLiteral("the settings after it were not written."));
     }
     host_.SendClosing("TDD1");

@@ -65,7 +65,7 @@ class TSettingsTransfer {
     virtual bool ControlsToSettings() = 0;
     // The working model onto the pages, the shown setpoint included.
     virtual void SettingsToControls() = 0;
-    // Whether a read or a settings file has shown the settings since the link came up.
+    // Whether a read or a settings file has shown the settings pages.
     virtual bool SettingsPagesShown() const = 0;
     // A read has loaded both models: chart set-up and the settings pages shown.
     virtual void SettingsLoaded() = 0;
@@ -108,7 +108,12 @@ class TSettingsTransfer {
 
  private:
   std::vector<std::string> UnsentChanges() const;
-  bool Unlock();
+  // kLocked: protected settings can't be written now (told, or the technician's Cancel);
+  // kOpen: the indicator wanted no passcode; kUnlocked: it took the one typed.
+  enum class TUnlock { kLocked, kOpen, kUnlocked };
+  TUnlock Unlock();
+  // "PCD", after the W840's save: the indicator's protected settings are locked again.
+  void Lock();
   // The pages no longer match what the indicator is known to hold, and the status
   // line shows it now.
   void OutOfSync();

@@ -100,7 +100,10 @@ class TFrmMain : public QMainWindow {
   void MnuDeviceFinderClick();
   void SetConnected(bool on);
   void StartDisplay();
+  // Both panels that show the indicator, the Display page's and the Calibration
+  // page's: all segments off (no reply) or all on (disconnected).
   void BlankDisplay(bool allOn);
+  void PaintDisplays();
   void LCDButtonPress(int key, int holdMs);
   void PgCMainChange();
   void UpdateStatusLine();
@@ -187,7 +190,7 @@ class TFrmMain : public QMainWindow {
   void ScheduleTicks();
   bool TicksWanted() const;
   void StartTicking();
-  // The Display LCD goes dark once FReplyTimeout ticks pass without a reply.
+  // The LCDs go dark once FReplyTimeout ticks pass without a reply.
   void ArmLcdBlank();
   void RouteReply(const std::string& reply);
   // A stored time-out of 0 counts as one tick: a poll or a request that never

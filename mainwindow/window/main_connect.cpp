@@ -56,7 +56,8 @@ void TFrmMain::FIOInterfaceDisconnect(TIOIface* sender) {
 
 // Whatever waited on the link (a read, a write, a calibration step, a log's
 // start) has ended without a box of its own: this is the one the technician
-// gets. Posted, as it belongs to no waiting caller.
+// gets, in place of any box still open (a time-out's that came just before the
+// loss). Posted, as it belongs to no waiting caller.
 // A step that must say more than the loss (a restore left partly done) takes the
 // words first and says both in its own box.
 void TFrmMain::TellLinkLost(const QString& message) {
@@ -64,6 +65,7 @@ void TFrmMain::TellLinkLost(const QString& message) {
   linkLossUntold_ = message;
   QTimer::singleShot(0, this, [this] {
     if (linkLossUntold_.isEmpty()) return;
+    Prompter().CloseOpenMessages();
     Prompter().MessageDlg(std::exchange(linkLossUntold_, QString()), TMsgDlgType::mtError, mbOK);
   });
 }
@@ -78,12 +80,11 @@ void TFrmMain::SetConnected(bool on) {
   connected_ = on;
   // A link that goes leaves the technician on the page in use: the settings read
   // stay to be looked at, and the Test page goes once another page is chosen.
+  // A link that comes back keeps the page in use too, the settings pages included;
+  // what they show is no longer known to be what the indicator holds.
   QTabWidget& pages = *ui_->PgCMain;
   if (on || pages.currentWidget() != ui_->TSTest) pages.setTabVisible(pages.indexOf(ui_->TSTest), on);
-  if (on) {
-    pages.setTabVisible(pages.indexOf(ui_->TSCal), false);
-    pages.setTabVisible(pages.indexOf(ui_->TSSettings), false);
-  }
+  if (on) SetInSync(false);
   ui_->ReadSettings1->setEnabled(on);
   ui_->WriteSettings1->setEnabled(on);
   ui_->ToolButton6->setEnabled(on);
@@ -107,6 +108,7 @@ void TFrmMain::SetConnected(bool on) {
     lcdBlankAt_.reset();
     if (!variant_.KeepsPollModeOffline()) SetPollMode(pmNone);
     BlankDisplay(true);
+    PaintDisplays();
   }
   ui_->Connect2->setText(ui_->ToolButton4->text());
   if (!on) logSession_->LinkLost();
@@ -121,7 +123,13 @@ void TFrmMain::StartDisplay() {
 }
 
 void TFrmMain::BlankDisplay(bool allOn) {
-  displayMimic_->LCD().SetSegmentsHex(variant_.DisplayFill(allOn, displayMimic_->LCD().SegmentCount()));
+  for (TVoxMimicDisp* mimic : {displayMimic_, calMimic_})
+    mimic->LCD().SetSegmentsHex(variant_.DisplayFill(allOn, mimic->LCD().SegmentCount()));
+}
+
+void TFrmMain::PaintDisplays() {
+  displayMimic_->PaintLCD();
+  calMimic_->PaintLCD();
 }
 
 void TFrmMain::LCDButtonPress(int key, int holdMs) {

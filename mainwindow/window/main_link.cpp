@@ -190,7 +190,7 @@ void TFrmMain::Timer1Timer() {
   if (lcdBlankAt_ && now >= *lcdBlankAt_) {
     lcdBlankAt_.reset();
     BlankDisplay(false);
-    displayMimic_->PaintLCD();
+    PaintDisplays();
   }
   FPoller->Tick();
   // The box is the failed Request's, shown before it returns: a timer slot never blocks.
@@ -198,7 +198,7 @@ void TFrmMain::Timer1Timer() {
   displayMimic_->Buttons().CheckAutoRelease(kAutoReleaseMs);
   if (now >= lcdRepaintAt_) {
     lcdRepaintAt_ = now + kLcdRepaintPeriod;
-    displayMimic_->PaintLCD();
+    PaintDisplays();
   }
   ScheduleTicks();
 }

@@ -87,7 +87,7 @@ TSettingsTransfer::TTrafficResult TFrmMain::TSettingsHost::RunTraffic(const std:
   dialog.LinkClear = [this] { return w_.ledger_.Clear(); };
   dialog.SetCommands(commands, replySlots);
   w_.BlankDisplay(false);
-  w_.displayMimic_->PaintLCD();
+  w_.PaintDisplays();
   dialog.SetAnimateActive(true);
   // Replies reach the dialog only while it runs; a lost link ends it as Cancel.
   struct TRoute {

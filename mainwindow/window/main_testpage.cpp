@@ -23,9 +23,12 @@ void TFrmMain::AddTestLine(const std::string& line) {
   memo.appendPlainText(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
 }
 
+// The command sent stays in the field, selected: the next one typed replaces it
+// instead of being sent glued to it.
 void TFrmMain::BtnSendClick() {
   SendCommand(ui_->EdtSendStr->text().toLatin1().toStdString(), ui_->CbStxEtx->isChecked());
   ui_->EdtSendStr->setFocus();
+  ui_->EdtSendStr->selectAll();
 }
 
 void TFrmMain::BtnClearClick() {

@@ -4,19 +4,23 @@
 
 namespace w840 {
 
+// Polls wait until the window shows the link as connected, its settle over: what
+// they show is then what Read and Write, enabled with it, act on.
+bool TTimerPoller::Live() const { return !stopped_ && state_.linkActive && host_.LinkActive(); }
+
 bool TTimerPoller::Running() const {
-  if (stopped_ || !host_.LinkActive()) return false;
+  if (!Live()) return false;
   return state_.pollMode == pmDisplay || state_.pollMode == pmCalibration ||
          (state_.pollMode == pmLog && state_.logMode == lmPolled);
 }
 
 void TTimerPoller::Tick() {
-  if (stopped_ || !host_.LinkActive()) return;
+  if (!Live()) return;
   if (replyPendingTicks_ == 0 && !state_.requestBusy) Poll();
   if (replyPendingTicks_ > 0) --replyPendingTicks_;
 }
 
-bool TTimerPoller::NeedsTicks() const { return Running() || (replyPendingTicks_ > 0 && !stopped_ && host_.LinkActive()); }
+bool TTimerPoller::NeedsTicks() const { return Running() || (replyPendingTicks_ > 0 && Live()); }
 
 void TTimerPoller::Poll() {
   std::string command;

@@ -26,6 +26,7 @@ class TTimerPoller final : public TPoller {
   void Reset() override;
 
  private:
+  bool Live() const;
   void Poll();
 
   THost& host_;

@@ -183,6 +183,35 @@ TEST(TIOIfaceSocket, AFloodComesInDeliveriesOfBoundedSize) {
   EXPECT_LE(largest, static_cast<std::size_t>(TIOIfaceSocket::kReadBudget));
 }
 
+// A 100 Hz stream that stalled for 15 s sends 1500 samples at once, more than one
+// pass takes: every one of them comes with the time of the read that found them
+// waiting, so the log spreads them evenly over the stall; the sample after them
+// comes later.
+TEST(TIOIfaceSocket, ABurstLongerThanOneReadSharesOneTime) {
+  TFarEnd far;
+  TIOIfaceSocket link;
+  TEvents events;
+  Connect(link, far, events);
+  std::vector<TIOIface::Clock::time_point> stamps;
+  link.OnRxData = [&](const std::string& data) {
+    events.received += data;
+    stamps.insert(stamps.end(), data.size(), link.RxTime());
+  };
+  std::string burst;
+  for (int i = 0; i < 1500; ++i) burst += std::to_string(100000 + i) + ",2,0,0\r\n";
+  ASSERT_GT(burst.size(), static_cast<std::size_t>(TIOIfaceSocket::kReadBudget));
+  // Written whole before the link's loop runs again: all of it waits at the first read.
+  far.peer->write(burst.data(), static_cast<qint64>(burst.size()));
+  ASSERT_TRUE(far.peer->waitForBytesWritten(kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return events.received.size() >= burst.size(); }, kWaitMs));
+  EXPECT_TRUE(events.received == burst);
+  EXPECT_EQ(std::count(stamps.begin(), stamps.end(), stamps.front()), static_cast<std::ptrdiff_t>(burst.size()));
+
+  far.peer->write("100000,2,0,0\r\n");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return events.received.size() > burst.size(); }, kWaitMs));
+  EXPECT_GT(stamps.back(), stamps.front());
+}
+
 // A far end that greets and hangs up before the link's event loop has run once:
 // the connection, the bytes and the close reach the socket in one pass, and the
 // events still come in that order.

@@ -32,6 +32,26 @@ void TScriptedPrompter::AnswerPrintToPdf(const QString& path) { answers_.push_ba
 void TScriptedPrompter::AnswerDialog(std::function<int(QDialog&)> handler) {
   answers_.push_back({TPrompt::Dialog, mrCancel, {}, std::move(handler)});
 }
+void TScriptedPrompter::AnswerMessageWhileOpen(std::function<void()> whileOpen, int result) {
+  answers_.push_back({TPrompt::Message, result, {}, {}, std::move(whileOpen)});
+}
+
+int TScriptedPrompter::Answered(const QString& text, const Answer& answer) {
+  if (!answer.whileOpen) return answer.result;
+  OpenMessage open{text};
+  open_.push_back(&open);
+  answer.whileOpen();
+  open_.pop_back();
+  return open.closed ? static_cast<int>(mrCancel) : answer.result;
+}
+
+void TScriptedPrompter::CloseOpenMessages() {
+  for (OpenMessage* open : open_) {
+    if (open->closed) continue;
+    open->closed = true;
+    closed_.push_back(open->text);
+  }
+}
 
 std::vector<QString> TScriptedPrompter::Messages() const {
   std::vector<QString> out;
@@ -58,12 +78,12 @@ bool TScriptedPrompter::Take(TPrompt::Kind kind, const TPrompt& prompt, Answer& 
 
 int TScriptedPrompter::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
   Answer a;
-  return Take(TPrompt::Message, {TPrompt::Message, text, type, buttons}, a) ? a.result : mrCancel;
+  return Take(TPrompt::Message, {TPrompt::Message, text, type, buttons}, a) ? Answered(text, a) : mrCancel;
 }
 
 void TScriptedPrompter::ShowMessage(const QString& text) {
   Answer a;
-  Take(TPrompt::Show, {TPrompt::Show, text, TMsgDlgType::mtCustom, mbOK}, a);
+  if (Take(TPrompt::Show, {TPrompt::Show, text, TMsgDlgType::mtCustom, mbOK}, a)) Answered(text, a);
 }
 
 QString TScriptedPrompter::OpenFileName(QWidget*, const QString& caption, const QString& filter) {

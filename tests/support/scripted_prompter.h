@@ -39,10 +39,15 @@ class TScriptedPrompter final : public TPrompter {
   // The handler gets the dialog unshown: it may fill its fields and press its
   // buttons, and returns the dialog's result.
   void AnswerDialog(std::function<int(QDialog&)> handler);
+  // A message box that stays open while whileOpen runs, then is answered with
+  // result unless the program closed it meanwhile (it then answers Cancel).
+  void AnswerMessageWhileOpen(std::function<void()> whileOpen, int result);
 
   const std::vector<TPrompt>& Prompts() const { return prompts_; }
   // Texts of the message prompts (MessageDlg and ShowMessage), in order.
   std::vector<QString> Messages() const;
+  // Texts of the message boxes the program closed while they were open, in order.
+  const std::vector<QString>& ClosedMessages() const { return closed_; }
   void Clear() { prompts_.clear(); }
   bool AllAnswersUsed() const { return answers_.empty(); }
 
@@ -53,6 +58,7 @@ class TScriptedPrompter final : public TPrompter {
                        const QString& defaultSuffix) override;
   bool PrintDialog(QWidget* parent, QPrinter& printer) override;
   int ExecDialog(QDialog& dialog) override;
+  void CloseOpenMessages() override;
 
  private:
   struct Answer {
@@ -60,12 +66,21 @@ class TScriptedPrompter final : public TPrompter {
     int result = mrCancel;
     QString path;
     std::function<int(QDialog&)> dialog;
+    std::function<void()> whileOpen = {};
+  };
+  struct OpenMessage {
+    QString text;
+    bool closed = false;
   };
   bool Take(TPrompt::Kind kind, const TPrompt& prompt, Answer& answer);
+  // The answer to a message box, kept open while its answer says.
+  int Answered(const QString& text, const Answer& answer);
 
   TPrompter* previous_;
   std::deque<Answer> answers_;
   std::vector<TPrompt> prompts_;
+  std::vector<OpenMessage*> open_;
+  std::vector<QString> closed_;
 };
 
 // Passes every prompt on to another prompter: a test's own prompter overrides
@@ -86,6 +101,7 @@ class TForwardingPrompter : public TPrompter {
   }
   bool PrintDialog(QWidget* parent, QPrinter& printer) override { return next_.PrintDialog(parent, printer); }
   int ExecDialog(QDialog& dialog) override { return next_.ExecDialog(dialog); }
+  void CloseOpenMessages() override { next_.CloseOpenMessages(); }
 
  private:
   TPrompter& next_;

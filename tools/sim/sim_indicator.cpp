@@ -398,7 +398,7 @@ std::string TSimIndicator::WeightSample() const {
 std::string TSimIndicator::TakeStreamed(std::chrono::steady_clock::time_point now) {
   std::lock_guard lock(mutex_);
   std::string out;
-  while (streaming_ && now >= nextSample_) {
+  while (streaming_ && !streamHeld_ && now >= nextSample_) {
     if (!faults_.silent) out += WeightSample() + "\r\n";
     nextSample_ += StreamInterval();
   }
@@ -512,6 +512,18 @@ int TSimIndicator::Calibrations() const {
 bool TSimIndicator::Streaming() const {
   std::lock_guard lock(mutex_);
   return streaming_;
+}
+
+void TSimIndicator::HoldStream(bool hold) {
+  std::lock_guard lock(mutex_);
+  streamHeld_ = hold;
+}
+
+int TSimIndicator::HeldSamples() const {
+  std::lock_guard lock(mutex_);
+  const auto now = std::chrono::steady_clock::now();
+  if (!streaming_ || !streamHeld_ || now < nextSample_) return 0;
+  return static_cast<int>((now - nextSample_) / StreamInterval()) + 1;
 }
 
 std::string TSimIndicator::DiscoveryReply(uint16_t tcpPort) const {

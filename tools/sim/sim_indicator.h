@@ -101,6 +101,10 @@ class TSimIndicator {
   // which comes first.
   void SetCommandFaults(const std::string& mnemonic, const TSimFaults& faults);
   bool Streaming() const;
+  // A stalled stream: samples fall due but none goes out; released, every sample
+  // due meanwhile goes out at once. HeldSamples counts those waiting.
+  void HoldStream(bool hold);
+  int HeldSamples() const;
   // The XML document the indicator sends in answer to the discovery probe.
   std::string DiscoveryReply(uint16_t tcpPort) const;
 
@@ -146,6 +150,7 @@ class TSimIndicator {
   bool unlocked_ = false;
   int saves_ = 0;
   bool streaming_ = false;
+  bool streamHeld_ = false;
   int calBusyPolls_ = 3;
   int calError_ = 0;
   int calPollsLeft_ = 0;

@@ -177,7 +177,8 @@ TEST_F(LogSession, ACancelledDialogStartsNothingAndItsChoicesAreNotTaken) {
 }
 
 // Every way a start can lose its ground while it waits for the technician or the
-// indicator: the start gives up, no log runs and nothing more is sent.
+// indicator: the start gives up, no log runs and nothing more is sent. A lost link
+// is the window's to tell, in its one box: the start shows none of its own.
 TEST_F(LogSession, AStartWhoseLinkGoesOrWhoseChartIsReplacedMeanwhileRunsNoLog) {
   const struct {
     const char* what;
@@ -187,8 +188,7 @@ TEST_F(LogSession, AStartWhoseLinkGoesOrWhoseChartIsReplacedMeanwhileRunsNoLog) 
     std::vector<QString> messages;
     TLogContent shown;
   } cases[] = {
-      {"link lost in the dialog", &TFakeLogHost::duringDialog, false, {}, {"Instrument Not Connected"},
-       TLogContent::kNothing},
+      {"link lost in the dialog", &TFakeLogHost::duringDialog, false, {}, {}, TLogContent::kNothing},
       {"link lost waiting for COF12", &TFakeLogHost::duringQuery, false, {"S99;COF12;"}, {}, TLogContent::kLiveLog},
       {"link lost in the warning", &TFakeLogHost::duringWarning, false, {"S99;COF12;", "S99;COF11;"}, {},
        TLogContent::kLiveLog},

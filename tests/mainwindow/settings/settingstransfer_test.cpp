@@ -4,144 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <stdexcept>
 
-#include "dialogs/trafficsteps.h"
-#include "mainwindow/settings/settingstransfer.h"
-#include "mainwindow/wire/replyhandlers.h"
 #include "protocol/database.h"
 #include "protocol/database840.h"
-#include "tests/support/scripted_prompter.h"
-#include "tools/sim/sim_indicator.h"
+#include "tests/mainwindow/settings/fake_settings_host.h"
 
 namespace {
-
-constexpr int kDisplayMode = 1;
-
-std::string StripLineEnd(std::string reply) {
-  while (!reply.empty() && (reply.back() == '\n' || reply.back() == '\r')) reply.pop_back();
-  return reply;
-}
-
-// The main window's part, with the transfer dialog's step machine ticked at once,
-// the real request engine under the queries (its clock ticked by the pump) and the
-// indicator fed directly.
-class TFakeHost : public TSettingsTransfer::THost {
- public:
-  explicit TFakeHost(sim::TSimIndicator& indicator) : sim_(indicator) {
-    engine.LinkActive = [this] { return linkActive; };
-    engine.Send = [this](const std::string& command, bool, int) {
-      const std::string reply = StripLineEnd(sim_.Feed(command + ";"));
-      if (!reply.empty()) replies_.push_back(reply);
-      return ++entry_;
-    };
-    engine.ShowNotResponding = [] { Prompter().ShowMessage(QStringLiteral("Instrument Not Responding")); };
-    engine.ShowFailure = [](const std::string& message) {
-      Prompter().MessageDlg(QString::fromLatin1(message.c_str()), TMsgDlgType::mtError, mbOK);
-    };
-    engine.PumpOnce = [this] {
-      if (!replies_.empty()) {
-        const std::string reply = replies_.front();
-        replies_.pop_front();
-        engine.Dispatch(entry_, reply);
-        return;
-      }
-      engine.Tick();
-    };
-  }
-
-  bool LinkActive() const override { return linkActive; }
-  void SetTransferBusy(bool busy) override { transferBusy = busy; }
-  void WaitOneReplyTimeout() override {}
-  int PollMode() const override { return pollMode; }
-  void SetPollMode(int mode) override { pollMode = mode; }
-  void RestartPolling() override { ++pollRestarts; }
-  TSettingsTransfer::TTrafficResult RunTraffic(const std::string& caption, const std::vector<std::string>& commands,
-                                               const std::vector<std::string>& replySlots,
-                                               std::vector<std::string>& replies) override {
-    captions.push_back(caption);
-    modesInTraffic.push_back(pollMode);
-    if (throwInTraffic) throw std::runtime_error("link failure");
-    TTrafficSteps steps;
-    steps.SetCommands(commands, replySlots);
-    steps.Start();
-    auto outcome = TTrafficSteps::TOutcome::kRunning;
-    while (outcome == TTrafficSteps::TOutcome::kRunning) {
-      outcome = steps.Tick([&](const std::string& command) {
-        const std::string reply = StripLineEnd(sim_.Feed(command + ";"));
-        if (!reply.empty()) steps.ReplyReceived(reply);
-      });
-    }
-    if (outcome == TTrafficSteps::TOutcome::kGaveUp) {
-      if (steps.Refused()) return {TRequestOutcome::kRefused, steps.FailedCommand()};
-      // As the window does: the rest of the action knows it went unanswered.
-      engine.MarkUnanswered();
-      return {TRequestOutcome::kUnanswered, steps.FailedCommand()};
-    }
-    replies = steps.Replies();
-    return {};
-  }
-  std::optional<int32_t> QueryInteger(const std::string& command, const std::string& prefix) override {
-    if (!engine.Request(command, false, kTimeoutTicks, IntegerReply, prefix)) return std::nullopt;
-    return engine.Context().replyValue;
-  }
-  bool QueryWfp() override {
-    busyDuringWfp = transferBusy;
-    const std::string reply = StripLineEnd(sim_.Feed("WFP?;"));
-    return !reply.empty() && reply != "?";
-  }
-  bool QuerySet(const std::string& command) override {
-    return engine.Request(command, false, kTimeoutTicks, SetReply, {});
-  }
-  void SendClosing(const std::string& command) override {
-    engine.RequestUnheeded(command, false, kTimeoutTicks, SetReply);
-  }
-  std::optional<std::string> AskPasscode() override {
-    ++passcodeAsks;
-    return passcode;
-  }
-  bool ControlsToSettings() override {
-    ++pagesStored;
-    return pagesStorable;
-  }
-  void SettingsToControls() override { ++pagesShown; }
-  bool SettingsPagesShown() const override { return settingsVisible; }
-  void SettingsLoaded() override { settingsVisible = true; }
-  void SetInSync(bool value) override { inSync = value; }
-  void UpdateStatusLine() override {
-    ++statusUpdates;
-    shownInSync = inSync;
-  }
-  void ClearClockEdited() override { clockEdited = false; }
-  void SetBusyCursor(bool) override {}
-
-  static constexpr int kTimeoutTicks = 70;
-  TRequestEngine engine;
-  bool linkActive = true;
-  bool transferBusy = false;
-  int pollMode = kDisplayMode;
-  int pollRestarts = 0;
-  bool throwInTraffic = false;
-  bool busyDuringWfp = false;
-  std::optional<std::string> passcode;
-  int passcodeAsks = 0;
-  int pagesStored = 0;
-  bool pagesStorable = true;
-  int pagesShown = 0;
-  bool settingsVisible = false;
-  bool inSync = false;
-  int statusUpdates = 0;
-  bool shownInSync = false;  // what the status line shows
-  bool clockEdited = true;
-  std::vector<std::string> captions;
-  std::vector<int> modesInTraffic;
-
- private:
-  sim::TSimIndicator& sim_;
-  std::deque<std::string> replies_;
-  std::uint64_t entry_ = 0;
-};
 
 class SettingsTransferTest : public ::testing::Test {
  protected:
@@ -165,7 +34,7 @@ class SettingsTransferTest : public ::testing::Test {
   }
 
   sim::TSimIndicator sim_{sim::Model::W830, 1};
-  TFakeHost host_{sim_};
+  TFakeSettingsHost host_{sim_};
   w830::Tdata7400 working_;
   w830::Tdata7400 instrument_;
   TSettingsTransfer transfer_{host_, working_, instrument_};
@@ -320,8 +189,8 @@ TEST_F(SettingsTransferTest, SilentIndicatorOnReadChangesNoModelAndShowsOutOfSyn
 // A Cancel of the technician's own learns nothing and loses nothing.
 TEST_F(SettingsTransferTest, AReadCancelledKeepsTheSyncState) {
   ReadAll();
-  struct TCancellingHost : TFakeHost {
-    using TFakeHost::TFakeHost;
+  struct TCancellingHost : TFakeSettingsHost {
+    using TFakeSettingsHost::TFakeSettingsHost;
     TSettingsTransfer::TTrafficResult RunTraffic(const std::string&, const std::vector<std::string>&,
                                                  const std::vector<std::string>&, std::vector<std::string>&) override {
       return {TRequestOutcome::kNotSent, {}};
@@ -485,7 +354,7 @@ void PrintTo(const TW840Write& c, std::ostream* os) { *os << c.name; }
 class W840WriteTest : public ::testing::TestWithParam<TW840Write> {
  protected:
   sim::TSimIndicator sim_{sim::Model::W840, 1};
-  TFakeHost host_{sim_};
+  TFakeSettingsHost host_{sim_};
   w840::Tdata7400 working_;
   w840::Tdata7400 instrument_;
   TSettingsTransfer transfer_{host_, working_, instrument_, true};
@@ -553,7 +422,7 @@ class ClosingTest : public ::testing::TestWithParam<TClosing> {
     return std::make_unique<w840::Tdata7400>();
   }
   sim::TSimIndicator sim_{GetParam().model, 1};
-  TFakeHost host_{sim_};
+  TFakeSettingsHost host_{sim_};
   std::unique_ptr<TSettingsModel> working_ = Model(GetParam().model);
   std::unique_ptr<TSettingsModel> instrument_ = Model(GetParam().model);
   TSettingsTransfer transfer_{host_, *working_, *instrument_, GetParam().model == sim::Model::W840};

@@ -4,7 +4,9 @@
 // panel lit, and a connect's first box comes with the link named on the status line.
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QToolButton>
@@ -82,6 +84,48 @@ TEST_P(LostLinkTest, ALinkLostMidwayIsOneMessageNamingItAndTheWindowStaysOnItsPa
     EXPECT_EQ(Control<QAction>(*window, "Connect2").text(), QStringLiteral("&Connect")) << c.what;
     EXPECT_FALSE(Control<QAction>(*window, "WriteSettings1").isEnabled()) << c.what;
   }
+}
+
+// The link goes while the log set-up is open: its loss is the one box, and the Ok
+// that closes the set-up starts nothing and says nothing more.
+TEST_P(LostLinkTest, ALinkLostWhileTheLogSetUpIsOpenIsOneBox) {
+  Connect();
+  ShowPage("TSLog");
+  prompter.Clear();
+  prompter.AnswerDialog([this](QDialog&) {
+    server.DropConnections();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->Connected() && prompter.AllAnswersUsed(); }, kWaitMs));
+    return static_cast<int>(mrOk);
+  });
+  prompter.AnswerMessage(mrOk);  // the lost link's
+  QTest::mouseClick(&Control<QPushButton>(*window, "BtnStart"), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(prompter.Messages(), std::vector<QString>{ClosedByTheIndicator()});
+  EXPECT_EQ(window->LogMode(), lmOff);
+}
+
+// The indicator falls silent in a log's start, then the link goes while the
+// time-out's box is open: the loss's box takes its place, one box on screen.
+TEST_P(LostLinkTest, ALinkLostBehindATimeOutReplacesItsBox) {
+  Connect();
+  ShowPage("TSLog");
+  indicator.SetCommandFaults("COF12", {.silent = true});
+  prompter.Clear();
+  prompter.AnswerDialog([](QDialog&) { return static_cast<int>(mrOk); });  // the log set-up as it stands
+  prompter.AnswerMessageWhileOpen(
+      [this] {
+        server.DropConnections();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !prompter.ClosedMessages().empty(); }, kWaitMs));
+      },
+      mrOk);
+  prompter.AnswerMessage(mrOk);  // the lost link's
+  QTest::mouseClick(&Control<QPushButton>(*window, "BtnStart"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Connected() && prompter.AllAnswersUsed(); }, kWaitMs));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(prompter.Messages(),
+            (std::vector<QString>{QStringLiteral("Instrument Not Responding"), ClosedByTheIndicator()}));
+  EXPECT_EQ(prompter.ClosedMessages(), std::vector<QString>{QStringLiteral("Instrument Not Responding")});
+  EXPECT_EQ(window->LogMode(), lmOff);
 }
 
 // The Test page stays while it is in use; it goes once another page is chosen.

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <algorithm>
@@ -57,6 +59,31 @@ class TTransferOutcomeTest : public TCalibrationPageFixture,
     Click("BtnStart");
     ASSERT_TRUE(QTest::qWaitFor([&] { return indicator.Streaming(); }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->LogSession().Chart().Data().Size() > 3; }, kWaitMs));
+  }
+  // A person's keys on the units box of the Settings page: the next entry.
+  void ChangeTheUnits() {
+    ShowPage("TSSettings");
+    auto& units = Control<QComboBox>(window->SettingsPages(), "CBxUnits");
+    window->activateWindow();
+    units.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return units.hasFocus(); }, kWaitMs));
+    const int shown = units.currentIndex();
+    QTest::keyClick(&units, shown == 1 ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_NE(units.currentIndex(), shown);
+  }
+  void ClickTab(const char* page) {
+    auto& tabs = Control<QTabWidget>(*window, "PgCMain");
+    const int index = tabs.indexOf(&Control<QWidget>(*window, page));
+    QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(index).center());
+    ASSERT_EQ(tabs.currentIndex(), index) << page;
+  }
+  void RefuseUnitsLines(bool refuse) {
+    sim::TSimFaults faults;
+    faults.rejectSets = refuse;
+    indicator.SetCommandFaults("ENU", faults);
+  }
+  std::vector<std::string> Locking() const {
+    return W840() ? std::vector<std::string>{"TDD1", "PCD", "TDD1"} : std::vector<std::string>{"PCD", "TDD1"};
   }
   // What the viewer sent after this command, the first time it was sent.
   std::vector<std::string> SentAfter(const std::string& command) {
@@ -115,14 +142,7 @@ TEST_P(TTransferOutcomeTest, AnEmptyPasscodeIsNeverSentAndTheChangeShowsUnsent) 
   Connect();
   ReadSettings();
   const std::string units = indicator.Setting("ENU");
-  ShowPage("TSSettings");
-  auto& unitsBox = Control<QComboBox>(window->SettingsPages(), "CBxUnits");
-  window->activateWindow();
-  unitsBox.setFocus();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return unitsBox.hasFocus(); }, kWaitMs));
-  const int shownUnits = unitsBox.currentIndex();
-  QTest::keyClick(&unitsBox, shownUnits == 1 ? Qt::Key_Down : Qt::Key_Up);
-  ASSERT_NE(unitsBox.currentIndex(), shownUnits);
+  ChangeTheUnits();
   ASSERT_TRUE(window->InSync()) << "no page change has compared the pages yet";
   indicator.ClearLog();
   prompter.Clear();
@@ -146,6 +166,68 @@ TEST_P(TTransferOutcomeTest, AnEmptyPasscodeIsNeverSentAndTheChangeShowsUnsent) 
   EXPECT_EQ(indicator.Setting("ENU"), units);
   EXPECT_EQ(indicator.Saves(), 0);
   EXPECT_FALSE(window->InSync());
+  EXPECT_TRUE(StatusRed());
+}
+
+// The units line refused after the ID went in, then written again: the status line
+// stays in sync across page changes, the Calibration page asks nothing, and the
+// next Write sends only its saves.
+TEST_P(TTransferOutcomeTest, AWriteRetriedAfterARefusalStaysInSyncAcrossPageChanges) {
+  Connect();
+  ReadSettings();
+  TypeTheId(QStringLiteral("Retried"));
+  ChangeTheUnits();
+  RefuseUnitsLines(true);
+  prompter.Clear();
+  AnswerTraffic();
+  AnswerTraffic();
+  prompter.AnswerMessage(mrOk);
+  ClickWrite();
+  ASSERT_EQ(prompter.Messages().size(), 1u);
+  EXPECT_TRUE(StatusRed());
+
+  RefuseUnitsLines(false);
+  indicator.ClearLog();
+  AnswerTraffic();
+  AnswerTraffic();
+  ClickWrite();
+  const std::vector<std::string> retried = SentCommands(), locking = Locking();
+  ASSERT_GE(retried.size(), locking.size());
+  EXPECT_TRUE(std::equal(locking.rbegin(), locking.rend(), retried.rbegin()));
+  EXPECT_FALSE(StatusRed());
+
+  ClickTab("TSDisplay");
+  ClickTab("TSCal");
+  EXPECT_TRUE(window->InSync());
+  EXPECT_FALSE(StatusRed());
+  indicator.ClearLog();
+  ClickWrite();
+  EXPECT_EQ(SentCommands(), (W840() ? std::vector<std::string>{"TDD1", "TDD1"} : std::vector<std::string>{"TDD1"}));
+  EXPECT_FALSE(StatusRed());
+  EXPECT_EQ(prompter.Messages().size(), 1u);
+}
+
+// The indicator took the passcode, then refused the units line: it is locked again.
+TEST_P(TTransferOutcomeTest, AWriteRefusedAfterAGoodPasscodeLocksTheIndicatorAgain) {
+  indicator.SetPasscode("1234");
+  Connect();
+  ReadSettings();
+  ChangeTheUnits();
+  RefuseUnitsLines(true);
+  indicator.ClearLog();
+  prompter.Clear();
+  AnswerTraffic();
+  AnswerPasscode(QStringLiteral("1234"));
+  AnswerTraffic();
+  prompter.AnswerMessage(mrOk);
+  ClickWrite();
+
+  std::vector<std::string> after = SentAfter("PCD1234");
+  const auto lines = std::find_if(after.begin(), after.end(), [](const std::string& c) { return !c.starts_with("ENU"); });
+  EXPECT_NE(lines, after.begin()) << "the units line was never sent";
+  EXPECT_EQ(std::vector<std::string>(lines, after.end()), Locking());
+  EXPECT_EQ(indicator.Feed("PCD?;"), "1\r\n") << "the indicator was left unlocked";
+  EXPECT_EQ(prompter.Messages().size(), 1u);
   EXPECT_TRUE(StatusRed());
 }
 
