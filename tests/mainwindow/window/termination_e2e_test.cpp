@@ -1,6 +1,7 @@
-// The system asks a program to end with SIGTERM (a logout, `kill`) or SIGHUP (its
-// terminal closed): the program ends as its Exit ends it, its serial port closed
-// and its lock file gone, a modal dialog open or not.
+// The system asks a program to end with SIGTERM (a logout, `kill`), SIGHUP (its
+// terminal closed) or SIGINT (Ctrl+C in that terminal): the program ends as its
+// Exit ends it, its serial port closed, its lock file gone and its options kept,
+// a modal dialog open or not.
 #include <QAction>
 #include <QDialog>
 #include <QDir>
@@ -80,12 +81,22 @@ TEST_P(Termination, EndsTheProgramAsExitDoes) {
   EXPECT_FALSE(window->isVisible());
   EXPECT_EQ(OpenCount(device), openWhileConnected - 1) << "the port is still open";
   EXPECT_TRUE(OwnLockFiles().isEmpty()) << OwnLockFiles().join(QLatin1Char(' ')).toStdString();
+  // The rest of the program's end: the options, the serial connection chosen
+  // among them, are written back.
+  window->Shutdown();
+  window.reset();
+  store.reset();
+  const QByteArray ini = exe.Read(QStringLiteral("W830_830.ini"));
+  EXPECT_TRUE(ini.contains("ConnectionType=0\r\n")) << ini.toStdString();
+  EXPECT_TRUE(ini.contains("SerialPort=" + device.toLocal8Bit() + "\r\n")) << ini.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, Termination,
                          ::testing::Values(TEnding{"Term", SIGTERM, false}, TEnding{"HangUp", SIGHUP, false},
+                                           TEnding{"Interrupt", SIGINT, false},
                                            TEnding{"TermInAModalDialog", SIGTERM, true},
-                                           TEnding{"HangUpInAModalDialog", SIGHUP, true}),
+                                           TEnding{"HangUpInAModalDialog", SIGHUP, true},
+                                           TEnding{"InterruptInAModalDialog", SIGINT, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
