@@ -170,21 +170,15 @@ void TfrmNetworkDevices::BtnFindClick() {
   // Find again: the lookup of the search before ends, and nothing of it is sent.
   UDP->EndLookup();
   const QString text = ui_->CBInterfaces->currentText();
-  QString local;
-  QString target;
-  if (const qsizetype separator = text.indexOf(QLatin1String(kSeparator)); separator >= 0) {
-    local = text.left(separator).trimmed();
-    target = text.mid(separator + qsizetype(sizeof kSeparator) - 1).trimmed();
-  } else {
-    target = text.trimmed();
-  }
+  const qsizetype separator = text.indexOf(QLatin1String(kSeparator));
+  const QString target = (separator >= 0 ? text.mid(separator + qsizetype(sizeof kSeparator) - 1) : text).trimmed();
   // Written as an address, the text names one or none: it is never looked up.
   if (InvalidAddressMessage(target)) {
     UDPSockInvalidHost();
     return;
   }
-  if (local.isEmpty()) local = InterfaceAddressFor(target);
-  local = InterfaceStillHere(local, target);
+  const QString local =
+      InterfaceStillHere(separator >= 0 ? text.left(separator).trimmed() : InterfaceAddressFor(target), target);
   // The rows go, and with them the choice: Connect waits for a row to be picked
   // again. The columns a long text widened narrow again.
   ui_->StringGridNetDevices->setRowCount(0);
