@@ -7,7 +7,9 @@
 #include "link/IOIfaceSocket.h"
 
 bool IsDottedForm(const QString& text) {
-  static const QRegularExpression numbers(QStringLiteral("^([0-9]+|0[xX][0-9a-fA-F]*)(\\.([0-9]+|0[xX][0-9a-fA-F]*))*\\.?$"));
+  // Decimal, octal or hexadecimal numbers, as a name lookup reads them.
+  static const QRegularExpression numbers(
+      QStringLiteral("^([0-9]+|0[xX][0-9a-fA-F]*)(\\.([0-9]+|0[xX][0-9a-fA-F]*))*\\.?$"));
   return numbers.match(text).hasMatch();
 }
 

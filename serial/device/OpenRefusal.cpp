@@ -115,6 +115,8 @@ std::string NotAPortText(const std::string& device) {
 void CheckOpenResult(int code, const std::string& device, int systemError, const std::string& lockFolder) {
   if (code == SerErr::AccessDenied) throw EInOutError(AccessDeniedText(device), -code);
   if (code == SerErr::AlreadyOpen) throw EAlreadyOpen(code, InUseText(device, lockFolder));
-  if (code == SerErr::BadId && (systemError == ENOTTY || systemError == EISDIR)) throw EBadId(code, NotAPortText(device));
+  // There, but no terminal: a file, a folder, another kind of device, or this program's own terminal.
+  if (code == SerErr::BadId && (systemError == ENOTTY || systemError == EISDIR))
+    throw EBadId(code, NotAPortText(device));
   CheckException(code, device);
 }

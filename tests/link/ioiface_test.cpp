@@ -315,9 +315,10 @@ TEST(CreateIOInterface, AZeroPaddedAddressConnectsToTheIndicatorItNames) {
     settings.host = QString::fromLatin1(c.typed);
     settings.tcpPort = named.serverPort();
     auto link = CreateIOInterface(settings);
-    EXPECT_EQ(link->GetDescription(), QStringLiteral("%1:%2").arg(QString::fromLatin1(c.named)).arg(named.serverPort()));
+    EXPECT_EQ(link->GetDescription(), QLatin1String(c.named) + QLatin1Char(':') + QString::number(named.serverPort()));
     link->Open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return named.hasPendingConnections() || octal.hasPendingConnections(); }, kWaitMs));
+    const auto heard = [&] { return named.hasPendingConnections() || octal.hasPendingConnections(); };
+    ASSERT_TRUE(QTest::qWaitFor(heard, kWaitMs));
     EXPECT_TRUE(named.hasPendingConnections());
     if (octalHeard) {
       EXPECT_FALSE(octal.hasPendingConnections());

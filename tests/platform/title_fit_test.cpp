@@ -33,7 +33,8 @@ TEST_F(TitleFit, EveryDialogShownIsWideEnoughForItsTitleAndTheProgramsName) {
     dialog.resize(80, 40);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    const int written = title.horizontalAdvance(QString::fromLatin1(caption) + QStringLiteral(" \u2014 Velmacor W830 Viewer"));
+    const int written =
+        title.horizontalAdvance(QString::fromLatin1(caption) + QStringLiteral(" \u2014 Velmacor W830 Viewer"));
     EXPECT_GT(TitleBarWidth(dialog), written) << "room for the title bar's buttons too";
     EXPECT_GE(dialog.width(), TitleBarWidth(dialog));
   }
