@@ -295,7 +295,7 @@ TLinkSettings TFrmComDialog::LinkSettings() const {
 }
 
 void TFrmComDialog::done(int result) {
-  if (result == QDialog::Accepted && (IsTcp() ? !CheckTcpPort() : !CheckSerialPort())) return;
+  if (result == QDialog::Accepted && (IsTcp() ? !CheckHostName() || !CheckTcpPort() : !CheckSerialPort())) return;
   QDialog::done(result);
 }
 
@@ -320,6 +320,15 @@ bool TFrmComDialog::CheckTcpPort() {
   }
 }
 
+bool TFrmComDialog::CheckHostName() {
+  const std::optional<QString> refused = InvalidAddressMessage(GetHostName().trimmed());
+  if (!refused) return true;
+  Prompter().MessageDlg(*refused, TMsgDlgType::mtError, mbOK);
+  ui_->EdtIndHostname->setFocus();
+  ui_->EdtIndHostname->selectAll();
+  return false;
+}
+
 bool TFrmComDialog::CheckSerialPort() {
   if (!GetSerialPort().isEmpty()) return true;
   Prompter().MessageDlg(QStringLiteral("Enter the serial port: choose one from the list or type its device path."),
@@ -334,6 +343,15 @@ void TFrmComDialog::ShowConnectionGroups(bool tcp) {
   ui_->GBSerial->setVisible(!tcp);
   ui_->GBTcp->setVisible(tcp);
   ui_->GBUnitAddress->setVisible(model_ == TViewerModel::W840 || !tcp);
+  // The dialog fits what it shows now, smaller again too.
+  layout()->activate();
+  adjustSize();
+}
+
+void TFrmComDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // On the connection type chosen: Space there must not switch to the other.
+  Items(ui_->RGConnection)[IsTcp() ? 1 : 0]->setFocus(Qt::OtherFocusReason);
 }
 
 std::unique_ptr<TIOIface> ConfigureIOInterface(TdatViewer& store, int& address, TViewerModel model,

@@ -60,6 +60,7 @@ class TFrmComDialog : public QDialog {
   // OK checks the TCP port itself: putting focus back does not cancel a click.
   void done(int result) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void RGConnectionClick();
@@ -73,6 +74,9 @@ class TFrmComDialog : public QDialog {
   void ShowConnectionGroups(bool tcp);
   // False, after the error box, when the TCP port text is not a valid port.
   bool CheckTcpPort();
+  // False, after the error box and with focus back in the field, when the host is
+  // written as an address that names none.
+  bool CheckHostName();
   // False, after the error box and with focus back in the box, when no port is given.
   bool CheckSerialPort();
 

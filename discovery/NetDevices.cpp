@@ -1,5 +1,7 @@
 #include "discovery/NetDevices.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QUrl>
@@ -10,6 +12,7 @@
 #include "discovery/NetAddress.h"
 #include "discovery/VelUDP.h"
 #include "discovery/VelmacorDevice.h"
+#include "link/IOIfaceConfigure.h"
 #include "platform/guard.h"
 #include "platform/netinterfaces.h"
 #include "platform/prompter.h"
@@ -60,7 +63,10 @@ TfrmNetworkDevices::~TfrmNetworkDevices() = default;
 
 void TfrmNetworkDevices::FormCreate() {
   UDP = std::make_unique<TVelUDP>();
-  UDP->OnInvalidHost = [this](bool& handled) { UDPSockInvalidHost(handled); };
+  UDP->OnInvalidHost = [this](bool& handled) {
+    UDPSockInvalidHost();
+    handled = true;
+  };
   UDP->OnDataReceived = [this](TVelUDP*, int numberBytes, const QString& fromIP, int) {
     UDPSockDataReceived(numberBytes, fromIP);
   };
@@ -84,6 +90,10 @@ void TfrmNetworkDevices::FormCreate() {
   connect(ui_->BtnWeb, &QPushButton::clicked, this, guarded(&TfrmNetworkDevices::BtnWebClick));
   connect(ui_->BtnClose, &QPushButton::clicked, this, guarded(&TfrmNetworkDevices::BtnCloseClick));
   connect(ui_->BtnConnect, &QPushButton::clicked, this, [this] { done(mrOk); });
+  // By keyboard: Enter in the address box finds, Enter on a row connects (no
+  // button is the dialog's default, so Enter means what the focus is on).
+  connect(ui_->CBInterfaces->lineEdit(), &QLineEdit::returnPressed, this, guarded(&TfrmNetworkDevices::BtnFindClick));
+  ui_->StringGridNetDevices->installEventFilter(this);
   connect(ui_->StringGridNetDevices, &QTableWidget::currentCellChanged, this,
           [this](int row) { StringGridNetDevicesSelectCell(row); });
 }
@@ -139,18 +149,36 @@ QString TfrmNetworkDevices::SelectedColumn(int column) const {
   return item ? item->text() : QString();
 }
 
-void TfrmNetworkDevices::BtnFindClick() {
-  const QString text = ui_->CBInterfaces->currentText();
-  QString local;
-  QString target;
-  if (const qsizetype separator = text.indexOf(QLatin1String(kSeparator)); separator >= 0) {
-    local = text.left(separator).trimmed();
-    target = text.mid(separator + qsizetype(sizeof kSeparator) - 1).trimmed();
-  } else {
-    target = text.trimmed();
-    local = InterfaceAddressFor(target);
+void TfrmNetworkDevices::done(int result) {
+  // A lookup still under way belongs to this finder: its answer and boxes go with it.
+  UDP->EndLookup();
+  QDialog::done(result);
+}
+
+bool TfrmNetworkDevices::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui_->StringGridNetDevices && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      if (ui_->BtnConnect->isEnabled()) ui_->BtnConnect->click();
+      return true;
+    }
   }
-  local = InterfaceStillHere(local, target);
+  return QDialog::eventFilter(watched, event);
+}
+
+void TfrmNetworkDevices::BtnFindClick() {
+  // Find again: the lookup of the search before ends, and nothing of it is sent.
+  UDP->EndLookup();
+  const QString text = ui_->CBInterfaces->currentText();
+  const qsizetype separator = text.indexOf(QLatin1String(kSeparator));
+  const QString target = (separator >= 0 ? text.mid(separator + qsizetype(sizeof kSeparator) - 1) : text).trimmed();
+  // Written as an address, the text names one or none: it is never looked up.
+  if (InvalidAddressMessage(target)) {
+    UDPSockInvalidHost();
+    return;
+  }
+  const QString local =
+      InterfaceStillHere(separator >= 0 ? text.left(separator).trimmed() : InterfaceAddressFor(target), target);
   // The rows go, and with them the choice: Connect waits for a row to be picked
   // again. The columns a long text widened narrow again.
   ui_->StringGridNetDevices->setRowCount(0);
@@ -177,10 +205,9 @@ void TfrmNetworkDevices::EnableDeviceButtons(bool on) {
   ui_->BtnWeb->setEnabled(on);
 }
 
-void TfrmNetworkDevices::UDPSockInvalidHost(bool& handled) {
+void TfrmNetworkDevices::UDPSockInvalidHost() {
   Prompter().MessageDlg(QStringLiteral("Invalid Hostname/IP Address: ") + ui_->CBInterfaces->currentText(),
                         TMsgDlgType::mtError, mbOK);
-  handled = true;
 }
 
 void TfrmNetworkDevices::UDPSockDataReceived(int numberBytes, const QString& fromIP) {

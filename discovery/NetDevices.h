@@ -38,6 +38,11 @@ class TfrmNetworkDevices : public QDialog {
   // row: the device row now current, or -1 for none.
   void StringGridNetDevicesSelectCell(int row);
 
+ protected:
+  // Every way the finder closes ends a lookup under way.
+  void done(int result) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void FormCreate();
   void FillInterfaceList();
@@ -45,7 +50,7 @@ class TfrmNetworkDevices : public QDialog {
   QString InterfaceAddressFor(const QString& typed);
   // local, or what stands for it when this computer no longer has it.
   QString InterfaceStillHere(const QString& local, const QString& target);
-  void UDPSockInvalidHost(bool& handled);
+  void UDPSockInvalidHost();
   void UDPSockDataReceived(int numberBytes, const QString& fromIP);
   // Once a search: replies were lost before they could be read, and what mends it.
   void UDPSockDataLost();

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "discovery/NetAddress.h"
+#include "link/IOIfaceConfigure.h"
 #include "platform/guard.h"
 #include "platform/hostresolver.h"
 
@@ -44,8 +45,9 @@ struct TVelUDP::TLookupWait {
   QEventLoop loop;
   bool done = false;
   bool found = false;
-  bool abandoned = false;
+  bool ended = false;  // by EndLookup or the component's end: nothing more is sent
   uint32_t address = 0;
+  int id = 0;
 };
 
 TVelUDP::TVelUDP(QObject* owner) : QObject(owner) {
@@ -55,11 +57,16 @@ TVelUDP::TVelUDP(QObject* owner) : QObject(owner) {
 }
 
 TVelUDP::~TVelUDP() {
-  if (lookup_) {
-    lookup_->abandoned = true;
-    lookup_->loop.quit();
-  }
+  EndLookup();
   CloseSocket();
+}
+
+void TVelUDP::EndLookup() {
+  if (!lookup_) return;
+  HostResolver().AbortLookup(lookup_->id);
+  lookup_->ended = true;
+  lookup_->loop.quit();
+  lookup_ = nullptr;
 }
 
 void TVelUDP::CreateSocket() {
@@ -150,7 +157,10 @@ void TVelUDP::SendBuffer(QByteArray buffer) {
     if (!handled || buffer.isEmpty()) throw std::runtime_error("Invalid buffer");
   }
   if (lookup_) throw UDPSockError("A host lookup is still in progress");
-  const uint32_t address = ResolveRemoteHost();
+  const std::optional<uint32_t> resolved = ResolveRemoteHost();
+  // The lookup was ended: the send is called off, and the component may be gone.
+  if (!resolved) return;
+  const uint32_t address = *resolved;
   if (address == 0) throw UDPSockError("Null Remote Address");
   if (!IsPort(remotePort_)) throw UDPSockError("Invalid remote port " + std::to_string(remotePort_));
   StatusMessage(2, QStringLiteral("Sending Data"));
@@ -183,33 +193,36 @@ void TVelUDP::SendBuffer(QByteArray buffer) {
   if (OnDataSend) OnDataSend(this);
 }
 
-uint32_t TVelUDP::ResolveRemoteHost() {
-  // The sockets' own dotted form reads all ones as "no address", so 255.255.255.255
-  // is still looked up as a name.
-  if (const std::optional<uint32_t> dotted = AddressOfDotted(remoteHost_); dotted && *dotted != INADDR_NONE)
-    return *dotted;
-  uint32_t address = 0;
-  if (LookUpRemoteHost(address)) return address;
+std::optional<uint32_t> TVelUDP::ResolveRemoteHost() {
+  // A text written as an address is one, or none: a name lookup would read its
+  // parts as octal or hexadecimal and answer with another address.
+  if (const std::optional<uint32_t> dotted = AddressOfDotted(remoteHost_)) return dotted;
+  if (IsDottedForm(remoteHost_)) throw UDPSockError("Invalid remote address " + remoteHost_.toStdString());
+  TLookup lookup = LookUpRemoteHost();
+  if (lookup.ended) return std::nullopt;
+  if (lookup.found) return lookup.address;
   bool handled = false;
   if (OnInvalidHost) OnInvalidHost(handled);
-  if (handled && LookUpRemoteHost(address)) return address;
+  if (!handled) throw UDPSockError("Host Lookup Canceled");
+  lookup = LookUpRemoteHost();
+  if (lookup.ended) return std::nullopt;
+  if (lookup.found) return lookup.address;
   throw UDPSockError("Host Lookup Canceled");
 }
 
-bool TVelUDP::LookUpRemoteHost(uint32_t& address) {
+TVelUDP::TLookup TVelUDP::LookUpRemoteHost() {
   auto wait = std::make_shared<TLookupWait>();
   lookup_ = wait.get();
-  HostResolver().LookupHost(remoteHost_, this, [wait](bool found, uint32_t resolved) {
+  wait->id = HostResolver().LookupHost(remoteHost_, this, [wait](bool found, uint32_t resolved) {
     wait->done = true;
     wait->found = found;
     wait->address = resolved;
     wait->loop.quit();
   });
   if (!wait->done) wait->loop.exec();
-  if (wait->abandoned) throw UDPSockError("Host Lookup Canceled");
+  if (wait->ended) return {true, false, 0};
   lookup_ = nullptr;
-  address = wait->address;
-  return wait->found;
+  return {false, wait->found, wait->address};
 }
 
 void TVelUDP::ReadBuffer(char* buffer, int& length) const {

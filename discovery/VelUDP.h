@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 class QSocketNotifier;
@@ -58,8 +59,12 @@ class TVelUDP : public QObject {
   void Loaded();
   // Sends buffer to RemotePort of RemoteHost, which may be a host name. Throws
   // UDPSockError when the host is unknown or the send fails, and when a host lookup
-  // of an earlier send is still waiting.
+  // of an earlier send is still waiting. Returns having sent nothing when its
+  // lookup is ended meanwhile.
   void SendBuffer(QByteArray buffer);
+  // Ends the host lookup a send waits for, if any: nothing of it is sent or
+  // reported, and the resolver is told to stop.
+  void EndLookup();
   // Copies the last datagram into buffer. length: in, the room in buffer; out, the
   // bytes copied (never more than the room).
   void ReadBuffer(char* buffer, int& length) const;
@@ -89,9 +94,15 @@ class TVelUDP : public QObject {
   // Throws UDPSockError (after OnSocketError) unless code is the tolerated one.
   void ErrorCheck(int code);
   [[noreturn]] void RaiseSocketError(int code, const QString& message);
-  uint32_t ResolveRemoteHost();
-  // Waits, pumping events, for the lookup of RemoteHost; false when it is unknown.
-  bool LookUpRemoteHost(uint32_t& address);
+  struct TLookup {
+    bool ended;
+    bool found;
+    uint32_t address;  // host byte order
+  };
+  // The address to send to; none when the lookup was ended.
+  std::optional<uint32_t> ResolveRemoteHost();
+  // Waits, pumping events, for the lookup of RemoteHost.
+  TLookup LookUpRemoteHost();
   void Receive();
   void CheckDropped();
   // 0 when address is this computer's (or any), else the system's reason.

@@ -20,10 +20,19 @@ struct TLinkSettings {
 };
 
 // A closed link of the chosen kind, with no handler bound; the caller owns it.
+// Throws std::runtime_error with InvalidAddressMessage for a host written as an
+// address that names none: it is never looked up as a name.
 std::unique_ptr<TIOIface> CreateIOInterface(const TLinkSettings& settings);
 
 // True for a dotted IPv4 address such as 10.0.0.5, false for a host name.
 bool IsNumericIPv4(const QString& text);
-// The address of a dotted IPv4 text, each part read as decimal, as front panels
-// show it: "192.168.001.010" is 192.168.1.10 (never octal, as a name lookup reads it).
+// The address of a dotted IPv4 text, each part read as decimal whatever its
+// length, as front panels show it: "192.168.001.010" and "127.0.0.0010" are
+// 192.168.1.10 and 127.0.0.10 (never octal, as a name lookup reads them).
 std::optional<QString> DecimalIPv4(const QString& text);
+// The text is written as an address (numbers between dots), as no host name is:
+// it is a dotted address or none at all, and never one to look up.
+bool IsDottedForm(const QString& text);
+// For a text written as an address that names none ("1.2.3.256", "10.1"), what
+// the technician is told; none for an address or a host name.
+std::optional<QString> InvalidAddressMessage(const QString& text);

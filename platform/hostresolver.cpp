@@ -8,8 +8,8 @@ namespace {
 
 class TSystemResolver final : public THostResolver {
  public:
-  void LookupHost(const QString& name, QObject* context, TDone done) override {
-    QHostInfo::lookupHost(name, context, [done = std::move(done)](const QHostInfo& info) {
+  int LookupHost(const QString& name, QObject* context, TDone done) override {
+    return QHostInfo::lookupHost(name, context, [done = std::move(done)](const QHostInfo& info) {
       for (const QHostAddress& address : info.addresses()) {
         if (address.protocol() == QAbstractSocket::IPv4Protocol) {
           done(true, address.toIPv4Address());
@@ -19,6 +19,7 @@ class TSystemResolver final : public THostResolver {
       done(false, 0);
     });
   }
+  void AbortLookup(int id) override { QHostInfo::abortHostLookup(id); }
 };
 
 using TInstalled = TSeam<THostResolver, TSystemResolver>;

@@ -13,9 +13,11 @@ class THostResolver {
   using TDone = std::function<void(bool found, uint32_t address)>;
 
   virtual ~THostResolver() = default;
-  // Starts the lookup and returns at once; done runs later on the calling thread,
-  // and never once context is gone.
-  virtual void LookupHost(const QString& name, QObject* context, TDone done) = 0;
+  // Starts the lookup and returns at once with its number; done runs later on the
+  // calling thread, and never once context is gone or the lookup was aborted.
+  virtual int LookupHost(const QString& name, QObject* context, TDone done) = 0;
+  // Ends a lookup under way: its done never runs.
+  virtual void AbortLookup(int id) = 0;
 };
 
 // The resolver in force: the one installed last, or the system's (QHostInfo).

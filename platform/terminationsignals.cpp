@@ -21,7 +21,8 @@ extern "C" void OnTerminationSignal(int signal) {
 
 void Handle(int signal, struct sigaction& previous) {
   ::sigaction(signal, nullptr, &previous);
-  // A program started to outlive its terminal (nohup) keeps ignoring the hang-up.
+  // A program started to outlive its terminal (nohup) keeps ignoring the hang-up,
+  // and one started in a shell's background keeps ignoring Ctrl+C.
   if (previous.sa_handler == SIG_IGN) return;
   struct sigaction action {};
   action.sa_handler = OnTerminationSignal;
@@ -42,12 +43,14 @@ TTerminationSignals::TTerminationSignals(std::function<void()> onSignal) : onSig
   connect(notifier_, &QSocketNotifier::activated, this, &TTerminationSignals::Drain);
   Handle(SIGTERM, previousTerm_);
   Handle(SIGHUP, previousHup_);
+  Handle(SIGINT, previousInt_);
 }
 
 TTerminationSignals::~TTerminationSignals() {
   if (!notifier_) return;
   ::sigaction(SIGTERM, &previousTerm_, nullptr);
   ::sigaction(SIGHUP, &previousHup_, nullptr);
+  ::sigaction(SIGINT, &previousInt_, nullptr);
   delete notifier_;
   ::close(g_pipe[0]);
   ::close(g_pipe[1]);

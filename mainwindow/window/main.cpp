@@ -23,6 +23,7 @@
 #include "platform/exepath.h"
 #include "platform/guard.h"
 #include "platform/prompter.h"
+#include "platform/titlefit.h"
 #include "ui_main.h"
 
 TFrmMain* FrmMain = nullptr;
@@ -149,6 +150,7 @@ void TFrmMain::FormCreate() {
 
   CreateMimics();
   InstallProgramHelp(*this);
+  InstallTitleFit(*this);
   CreateSettingsPages();
   CreateCalibrationPage();
   CreateLogPage();

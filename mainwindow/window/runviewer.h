@@ -13,6 +13,6 @@ class TTerminationSignals;
 int RunViewer(int argc, char* argv[], const TViewerVariant& variant, const char* desktopEntry);
 
 // While the result lives, a request from the system to end the program (SIGTERM,
-// SIGHUP) ends it as its Exit does: the main window closes, with its link, its
+// SIGHUP, SIGINT) ends it as its Exit does: the main window closes, with its link, its
 // port's lock file and its log, and every event loop returns, a modal dialog's too.
 std::unique_ptr<TTerminationSignals> EndOnTerminationSignals(QWidget& mainWindow);

@@ -1,7 +1,10 @@
 #include "mainwindow/window/statustextpanel.h"
 
 #include <QEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QTextDocument>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -49,6 +52,17 @@ QRect TStatusTextPanel::ChangedPart(const QString& from, const QString& to) {
   if (Advance(from, fromEnd) != right) right = std::max(Advance(from, from.size()), Advance(to, to.size()));
   const int x = static_cast<int>(std::floor(left / ratio));
   return QRect(x, 0, static_cast<int>(std::ceil(right / ratio)) - x, height());
+}
+
+// The text as it stands when the tool tip is asked for: setting a tool tip with
+// every text would cost each of the many commands and replies a second.
+bool TStatusTextPanel::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  if (text_.isEmpty())
+    QToolTip::hideText();
+  else
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), Qt::convertFromPlainText(text_), this, rect());
+  return true;
 }
 
 void TStatusTextPanel::changeEvent(QEvent* event) {

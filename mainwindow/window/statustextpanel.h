@@ -4,8 +4,8 @@
 // and colours, and a new text is put together from those pictures: showing it lays
 // out and blends no glyphs, puts together only the characters from the first one
 // that differs from the text before, and paints again only the columns that
-// differ. Plain text on one line, cut off at the panel's edge; the text is the
-// link's, Latin-1.
+// differ. Plain text on one line, cut off at the panel's edge, and whole in the
+// panel's tool tip; the text is the link's, Latin-1.
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -18,6 +18,7 @@ class TStatusTextPanel : public QWidget {
   void SetText(const QString& text);
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
 

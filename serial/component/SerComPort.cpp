@@ -285,7 +285,7 @@ void TSerComPort::InitPort() {
   const int flags = (dtr_ ? SerLineFlag::DTR : 0) | (rts_ ? SerLineFlag::RTS : 0) | (hwFlow_ << 4);
   int result = d->InitPort(DevicePath(), baud_, flags, outSize_, inSize_, stopBits_, dataBits_, parity_);
   if (result == SerErr::FileNotFound || result == SerErr::PathNotFound) result = SerErr::BadId;
-  CheckOpenResult(result, DevicePath());
+  CheckOpenResult(result, DevicePath(), d->LastSystemError());
   {
     std::lock_guard lock(dispatcherLock_);
     dispatcher_ = d;

@@ -89,20 +89,34 @@ std::string AccessDeniedText(const std::string& device) {
          " to that group (sudo adduser " + account + " " + group + "), then log out and log in again.";
 }
 
-std::string InUseText(const std::string& device, const std::string& lockFolder) {
+std::string InUseText(const std::string& device, const std::string& lockFolder, const std::string& procRoot) {
   const std::string prefix = SerialErrorMessage(SerErr::AlreadyOpen) + ": " + device;
-  if (const auto holder = FindOpenHolder(device)) return prefix + " is in use by " + Named(*holder) + ".";
+  if (const auto holder = FindOpenHolder(device, procRoot)) return prefix + " is in use by " + Named(*holder) + ".";
   if (const auto holder = FindLockOwner(device, lockFolder))
     return prefix + " is locked by " + Named(*holder) + " (" + UucpLockPath(device, lockFolder) + ").";
-  if (const auto holder = FindFlockHolder(device)) return prefix + " is locked by " + Named(*holder) + ".";
-  if (RefusesAsExclusive(device))
-    return prefix + " was left locked by a program that ended. To free it, restart the program at its far end "
-                    "(for a pseudo-terminal) or unplug the adapter and plug it in again.";
-  return prefix + " is in use by another program.";
+  if (const auto holder = FindFlockHolder(device, procRoot)) return prefix + " is locked by " + Named(*holder) + ".";
+  if (!RefusesAsExclusive(device)) return prefix + " is in use by another program.";
+  // Only a pseudo-terminal keeps an exclusive mode once its holder has gone (its
+  // far end keeps it alive), and only where every process can be seen is a holder
+  // that is not seen gone: otherwise it is most likely another account's.
+  if (IsPseudoTerminal(device) && SeesEveryProcess(procRoot))
+    return prefix + " was left locked by a program that ended. To free it, restart the program at its far end.";
+  return prefix + " is in use by another program, possibly of another user of this computer. End that program's "
+                  "connection first; as root, \"fuser -v " + device + "\" names it.";
 }
 
-void CheckOpenResult(int code, const std::string& device, const std::string& lockFolder) {
+std::string NotAPortText(const std::string& device) {
+  if (IsOwnControllingTerminal(device))
+    return device + " is the terminal this program was started from, not a serial port: choose the port the "
+                    "indicator is connected to.";
+  return device + " is not a serial device: choose the port the indicator is connected to.";
+}
+
+void CheckOpenResult(int code, const std::string& device, int systemError, const std::string& lockFolder) {
   if (code == SerErr::AccessDenied) throw EInOutError(AccessDeniedText(device), -code);
   if (code == SerErr::AlreadyOpen) throw EAlreadyOpen(code, InUseText(device, lockFolder));
+  // There, but no terminal: a file, a folder, another kind of device, or this program's own terminal.
+  if (code == SerErr::BadId && (systemError == ENOTTY || systemError == EISDIR))
+    throw EBadId(code, NotAPortText(device));
   CheckException(code, device);
 }

@@ -10,11 +10,17 @@
 // in it, and whether this login began before it joined.
 std::string AccessDeniedText(const std::string& device);
 // For a device in use: the process that has it open or locked, where the system
-// tells it; with none to tell, an exclusive mode is one left by a program that
-// ended.
-std::string InUseText(const std::string& device, const std::string& lockFolder = kUucpLockFolder);
+// tells it; with none to tell, a program of another account, or one that ended
+// and left a pseudo-terminal exclusive where every process can be seen.
+std::string InUseText(const std::string& device, const std::string& lockFolder = kUucpLockFolder,
+                      const std::string& procRoot = "/proc");
+// For a path that names no serial device: the terminal this program was started
+// from, or a file or device that is no terminal.
+std::string NotAPortText(const std::string& device);
 
-// Raises the exception of an open that failed with code: for access denied and
-// for a device in use with the texts above, for every other code as the driver's
-// table says, naming the device. Returns for a code of 0 or above.
-void CheckOpenResult(int code, const std::string& device, const std::string& lockFolder = kUucpLockFolder);
+// Raises the exception of an open that failed with code (and the system's error
+// number the device recorded): for access denied, for a device in use and for a
+// path that is no serial port with the texts above, for every other code as the
+// driver's table says, naming the device. Returns for a code of 0 or above.
+void CheckOpenResult(int code, const std::string& device, int systemError,
+                     const std::string& lockFolder = kUucpLockFolder);

@@ -69,6 +69,35 @@ int MasterIndex(const std::string& fdinfo) {
   return -1;
 }
 
+// The kernel's own threads: the flag PF_KTHREAD in the ninth field of their stat.
+bool IsKernelThread(const std::string& processDir) {
+  std::ifstream in(processDir + "/stat");
+  std::string stat;
+  std::getline(in, stat);
+  const size_t name = stat.rfind(')');
+  if (name == std::string::npos) return false;
+  std::istringstream fields(stat.substr(name + 1));
+  std::string field;
+  for (int i = 3; i < 9 && fields >> field;) ++i;
+  unsigned long flags = 0;
+  return static_cast<bool>(fields >> flags) && (flags & 0x00200000UL) != 0;
+}
+
+// The device number of this process's controlling terminal (the seventh field of
+// its stat), or 0 without one.
+dev_t ControllingTerminal() {
+  std::ifstream in("/proc/self/stat");
+  std::string stat;
+  std::getline(in, stat);
+  const size_t name = stat.rfind(')');
+  if (name == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(name + 1));
+  std::string state, ppid, pgrp, session;
+  unsigned long tty = 0;
+  if (!(fields >> state >> ppid >> pgrp >> session >> tty)) return 0;
+  return makedev(major(tty), minor(tty));
+}
+
 bool Alive(int pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
 // The process number in a lock file: ten characters of text, or the older
@@ -130,6 +159,42 @@ std::optional<TPortHolder> FindOpenHolder(const std::string& device, const std::
     if (holds && !farEnd) return TPortHolder{pid, ProcessName(pid, procRoot)};
   }
   return std::nullopt;
+}
+
+bool SeesEveryProcess(const std::string& procRoot) {
+  // More than one number on the NSpid line: this process lives in a namespace of
+  // its own, and the processes outside it are not listed at all.
+  std::ifstream status(procRoot + "/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("NSpid:", 0) == 0) {
+      std::istringstream numbers(line.substr(6));
+      int count = 0;
+      for (std::string n; numbers >> n;) ++count;
+      if (count > 1) return false;
+    }
+  for (const int pid : Pids(procRoot)) {
+    const std::string base = procRoot + "/" + std::to_string(pid);
+    DIR* fds = ::opendir((base + "/fd").c_str());
+    if (fds) {
+      ::closedir(fds);
+      continue;
+    }
+    if (errno == ENOENT || IsKernelThread(base)) continue;  // ended meanwhile, or holds no files
+    return false;
+  }
+  return true;
+}
+
+bool IsPseudoTerminal(const std::string& device) { return PtyNumber(CanonicalDevicePath(device)) >= 0; }
+
+bool IsOwnControllingTerminal(const std::string& device) {
+  struct stat node {};
+  if (::stat(device.c_str(), &node) != 0 || !S_ISCHR(node.st_mode)) return false;
+  const dev_t own = ControllingTerminal();
+  if (own == 0) return false;
+  // /dev/tty names whichever terminal controls the process that opens it.
+  return node.st_rdev == own || node.st_rdev == makedev(5, 0);
 }
 
 std::optional<TPortHolder> FindFlockHolder(const std::string& device, const std::string& procRoot) {

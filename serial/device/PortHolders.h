@@ -23,6 +23,14 @@ std::optional<TPortHolder> FindOpenHolder(const std::string& device, const std::
 // The process that holds a flock on the device node; seen for every account.
 std::optional<TPortHolder> FindFlockHolder(const std::string& device, const std::string& procRoot = "/proc");
 std::string ProcessName(int pid, const std::string& procRoot = "/proc");
+// Whether this account may look at the open files of every process of this system
+// (kernel threads hold none): only then does a holder that is not seen not exist.
+bool SeesEveryProcess(const std::string& procRoot = "/proc");
+// A pseudo-terminal's slave ("/dev/pts/3", or a link to one).
+bool IsPseudoTerminal(const std::string& device);
+// The terminal this process was started from (its controlling terminal), by any
+// of its names ("/dev/tty", "/dev/pts/3").
+bool IsOwnControllingTerminal(const std::string& device);
 
 // The lock file of a device in folder ("LCK..ttyUSB0").
 std::string UucpLockPath(const std::string& device, const std::string& folder);

@@ -56,7 +56,8 @@ int OpenErrorCode(int error) {
     case ENOENT:
     case ENODEV:
     case ENXIO:
-    case ENOTTY: return SerErr::BadId;
+    case ENOTTY:
+    case EISDIR: return SerErr::BadId;
     case ENOTDIR: return SerErr::PathNotFound;
     case EACCES:
     case EPERM: return SerErr::AccessDenied;
@@ -86,6 +87,12 @@ int TTermiosDevice::Failed(int code) {
 
 int TTermiosDevice::Open(const std::string& name) {
   if (wakeFd_ < 0 || interruptFd_ < 0) return SerErr::TooManyOpenFiles;
+  // The terminal the program was started from is the technician's own: polls
+  // written into it would land on the screen, and its settings would be changed.
+  if (IsOwnControllingTerminal(name)) {
+    lastError_ = ENOTTY;
+    return SerErr::BadId;
+  }
   if (FindLockOwner(name, lockFolder_)) {
     lastError_ = EBUSY;
     return SerErr::AlreadyOpen;
@@ -119,6 +126,7 @@ int TTermiosDevice::Open(const std::string& name) {
   hasModemLines_ = ::ioctl(fd, TIOCMGET, &lines) == 0;
   useModemInterrupt_ = hasModemLines_ && InterruptSignal() != 0;
   fd_ = fd;
+  found_ = t;
   hasCounts_ = ReadCounts(counts_);
   carry_.clear();
   return SerErr::Ok;
@@ -143,6 +151,8 @@ int TTermiosDevice::RefuseHeld(int fd, const std::string& name) {
 
 void TTermiosDevice::Close() {
   if (fd_ < 0) return;
+  // The next user of the port (a console on it, another tool) finds it as it was.
+  ::ioctl(fd_, TCSETS2, &found_);
   ::ioctl(fd_, TIOCNXCL);
   ::close(fd_);
   fd_ = -1;

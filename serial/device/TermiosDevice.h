@@ -5,8 +5,11 @@
 // in the lock folder) or that another holder made exclusive is refused without
 // being touched; an exclusive mode with no holder left is cleared where the
 // process may pass it; an opened device is locked both ways for as long as it is
-// open. A device whose driver counts line errors (a UART) also marks the bytes
-// received with an error in its input, so that each error is seen where it happened.
+// open, and finds its line settings as they were once it is closed. The terminal
+// the program was started from is no port. A device whose driver counts line
+// errors (a UART) also marks the bytes received with an error in its input, so
+// that each error is seen where it happened.
+#include <asm/termbits.h>
 #include <pthread.h>
 
 #include <atomic>
@@ -62,6 +65,7 @@ class TTermiosDevice final : public TSerDevice {
   int RefuseHeld(int fd, const std::string& name);
 
   std::string lockFolder_;
+  termios2 found_{};  // the line settings at open, put back at close
   TUucpLock lock_;
   int fd_ = -1;
   int wakeFd_ = -1;

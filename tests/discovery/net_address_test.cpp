@@ -60,9 +60,14 @@ TEST(NetAddress, ATypedAddressIsSentFromTheFirstInterfaceWhoseSubnetHoldsIt) {
       {"indicator.example", "0.0.0.0"},   // a host name
       {"10.0.010.200", "10.0.10.1"},      // decimal: as octal it would be 10.0.8.200, held by none
       {"192.168.001.200", "192.168.1.23"},
+      {"192.168.001.0100", "192.168.1.23"},
+      {"0127.0.0.1", "127.0.0.1"},            // as octal 87.0.0.1, held by none
+      {"192.168.1.0256", "0.0.0.0"},          // no address at all
   };
   for (const Case& c : cases)
     EXPECT_EQ(InterfaceAddressFor(interfaces, QLatin1String(c.typed)), QLatin1String(c.from)) << c.typed;
+  // Sent to 192.168.1.100, where a name lookup would send to 192.168.1.64.
+  EXPECT_EQ(AddressOfDotted(QStringLiteral("192.168.001.0100")), 0xC0A80164u);
 }
 
 TEST(NetAddress, AnInterfaceIsFoundByItsDottedAddressWrittenAnyDecimalWay) {

@@ -77,6 +77,8 @@ TEST_F(DeviceFinderTest, ADottedAddressIsReadAsDecimalAndTheRowItGivesConnectsTh
   const QString typed[] = {
       QStringLiteral("127.000.000.010"),
       QStringLiteral(" 127.000.000.010 "),
+      QStringLiteral("127.0.0.0010"),                       // four digits are decimal too
+      QStringLiteral("0127.0.0.10"),                        // as octal: 87.0.0.10
       QStringLiteral("127.000.000.001 / 127.000.000.010"),  // an interface item written with zeros
   };
   for (const QString& t : typed) {
@@ -95,6 +97,27 @@ TEST_F(DeviceFinderTest, ADottedAddressIsReadAsDecimalAndTheRowItGivesConnectsTh
   }
   EXPECT_TRUE(resolver.asked.isEmpty());
   EXPECT_TRUE(prompter.Messages().empty());
+}
+
+// Numbers between dots that name no address are refused as the address box's
+// own: nothing is sent, and nothing is looked up, where a name lookup would
+// answer with some address.
+TEST_F(DeviceFinderTest, ATypedAddressThatNamesNoneIsRefusedOnceAndSendsNothing) {
+  TUdpPeer loopback("127.0.0.1", TfrmNetworkDevices::kDiscoveryPort);
+  ASSERT_TRUE(loopback.Bound());
+  Open();
+  const QString typed[] = {QStringLiteral("127.0.0.0256"), QStringLiteral("2130706433"),
+                           QStringLiteral("0x7f.0.0.1"), QStringLiteral("127.0.0.1 / 127.0.1")};
+  for (const QString& t : typed) {
+    SCOPED_TRACE(t.toStdString());
+    prompter.Clear();
+    prompter.AnswerMessage(mrOk);
+    Find(t);
+    EXPECT_EQ(prompter.Messages(), std::vector<QString>{QStringLiteral("Invalid Hostname/IP Address: ") + t});
+    QByteArray probe;
+    EXPECT_FALSE(loopback.Receive(probe, nullptr, 0));
+  }
+  EXPECT_TRUE(resolver.asked.isEmpty());
 }
 
 // A typed address that begins a listed item is not completed into that item: the

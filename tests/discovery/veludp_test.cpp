@@ -1,6 +1,7 @@
 // The UDP socket component against plain sockets on loopback.
 #include <netinet/in.h>
 
+#include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
@@ -210,8 +211,10 @@ TEST_F(VelUDPTest, RemoteHostsAreDottedAddressesOrNamesLookedUpOnceMoreWhenTheHa
       {"127.0.0.1", std::nullopt, 0, nullptr},
       {"indicator.test", std::nullopt, 1, nullptr},
       {"0.0.0.0", std::nullopt, 0, "Null Remote Address"},
-      // The dotted form's "no address" value: looked up as a name.
-      {"255.255.255.255", std::nullopt, 1, "Host Lookup Canceled"},
+      // Numbers between dots are an address or none, never a name to look up.
+      {"127.0.0.256", true, 0, "Invalid remote address 127.0.0.256"},
+      {"0x7f.0.0.1", true, 0, "Invalid remote address 0x7f.0.0.1"},
+      {"2130706433", true, 0, "Invalid remote address 2130706433"},
       {"nowhere.test", std::nullopt, 1, "Host Lookup Canceled"},
       {"nowhere.test", false, 1, "Host Lookup Canceled"},
       {"nowhere.test", true, 2, "Host Lookup Canceled"},
@@ -229,7 +232,7 @@ TEST_F(VelUDPTest, RemoteHostsAreDottedAddressesOrNamesLookedUpOnceMoreWhenTheHa
     udp.SetRemoteHost(QString::fromLatin1(c.host));
     const auto error = Thrown([&] { udp.SendBuffer("probe"); });
     EXPECT_EQ(resolver.asked.size(), c.lookups);
-    EXPECT_EQ(invalid, c.handled && c.error ? 1 : 0);
+    EXPECT_EQ(invalid, c.handled && c.lookups > 0 && c.error ? 1 : 0);
     if (c.error) {
       EXPECT_EQ(error, std::string(c.error));
     } else {
@@ -322,8 +325,33 @@ TEST(VelUDP, DestroyedWhileALookupWaitsTheSendEndsWithoutTouchingIt) {
   auto udp = std::make_unique<TVelUDP>();
   udp->SetRemoteHost(QStringLiteral("indicator.test"));
   QTimer::singleShot(0, [&] { udp.reset(); });
-  EXPECT_EQ(Thrown([&] { udp->SendBuffer("probe"); }), std::string("Host Lookup Canceled"));
+  EXPECT_EQ(Thrown([&] { udp->SendBuffer("probe"); }), std::nullopt);
   EXPECT_EQ(udp, nullptr);
+  EXPECT_EQ(resolver.aborted, QList<int>({1}));
+}
+
+// A lookup that never answers (a slow name server) is ended: nothing is sent and
+// nothing reported, the resolver stops, and the next send goes its own way.
+TEST_F(VelUDPTest, AnEndedLookupSendsNothingReportsNothingAndStopsTheResolver) {
+  resolver.hold = true;
+  int invalid = 0;
+  udp.OnInvalidHost = [&](bool& handled) {
+    ++invalid;
+    handled = true;
+  };
+  udp.SetRemoteHost(QStringLiteral("slow.test"));
+  QTimer::singleShot(0, [&] { udp.EndLookup(); });
+  EXPECT_EQ(Thrown([&] { udp.SendBuffer("first"); }), std::nullopt);
+  EXPECT_EQ(resolver.aborted, QList<int>({1}));
+  resolver.Release();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(invalid, 0);
+  QByteArray none;
+  EXPECT_FALSE(peer.Receive(none, nullptr, 0));
+
+  udp.SetRemoteHost(QStringLiteral("127.0.0.1"));
+  udp.SendBuffer("second");
+  EXPECT_EQ(PeerGot(), "second");
 }
 
 TEST_F(VelUDPTest, SocketFailuresRaiseWithTheSystemsReasonAfterOnSocketError) {

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <vector>
 
@@ -100,23 +102,34 @@ TEST(TIOIfaceSerial, AFarEndThatGoesIsOneDisconnectThatSaysThePortWentAway) {
 }
 
 TEST(TIOIfaceSerial, APortThatCannotOpenRaisesNamingThePathTriedAndConnectsNothing) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QFile file(folder.filePath(QStringLiteral("notes.txt")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  const std::string notes = file.fileName().toStdString();
+  const std::string noDevice = " is not a serial device: choose the port the indicator is connected to.";
   struct Case {
-    const char* name;
-    const char* told;
+    std::string name;
+    std::string told;
   } cases[] = {
       {"/dev/no-such-serial-port", "ie_BadId - Specified comport doesn't exist: /dev/no-such-serial-port"},
       {"no-such-serial-port", "ie_BadId - Specified comport doesn't exist: /dev/no-such-serial-port"},
+      // There, but no terminal: a file, a folder, a device of another kind.
+      {notes, notes + noDevice},
+      {folder.path().toStdString(), folder.path().toStdString() + noDevice},
+      {"/dev/null", "/dev/null" + noDevice},
   };
   for (const auto& c : cases) {
     TIOIfaceSerial link;
     Events events;
     events.Bind(link);
-    link.SetComPort(QString::fromLatin1(c.name));
+    link.SetComPort(QString::fromStdString(c.name));
     try {
       link.Open();
       ADD_FAILURE() << c.name << ": opened";
     } catch (const EBadId& e) {
-      EXPECT_STREQ(e.what(), c.told) << c.name;
+      EXPECT_EQ(e.what(), c.told) << c.name;
     }
     EXPECT_FALSE(link.GetActive()) << c.name;
     EXPECT_EQ(events.connects, 0) << c.name;

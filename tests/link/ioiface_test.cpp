@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "link/IOIfaceConfigure.h"
 #include "link/IOIfaceNull.h"
@@ -280,44 +281,91 @@ TEST(TIOIfaceSocket, FreeingAConnectedLinkCallsNobodyBack) {
   EXPECT_TRUE(events.received.empty());
 }
 
-TEST(IsNumericIPv4, TellsDottedAddressesFromHostNames) {
+// Every part is decimal whatever its length: a name lookup would read "0127" as
+// octal 87 and "0x7f" as hexadecimal. Numbers between dots are never a host name.
+TEST(IsNumericIPv4, TellsDottedAddressesFromHostNamesAndFromTextsThatAreNeither) {
   struct Case {
     const char* text;
-    bool numeric;
-    const char* address;  // as the socket gets it
-  } cases[] = {{"10.0.0.5", true, "10.0.0.5"},
-               {"127.0.0.1", true, "127.0.0.1"},
-               {"192.168.001.010", true, "192.168.1.10"},  // as a front panel shows it; 010 is ten
-               {"010.000.000.255", true, "10.0.0.255"},
-               {"plant-7", false, ""},
-               {"10.0.0", false, ""},
-               {"300.1.1.1", false, ""},
-               {"1.2.3.256", false, ""},
-               {"1.2.3.4.5", false, ""},
-               {"", false, ""},
-               {"10.0.0.5x", false, ""}};
+    const char* address;  // as the socket gets it; "" for none
+    bool refused;         // written as an address that names none
+  } cases[] = {{"10.0.0.5", "10.0.0.5", false},
+               {"127.0.0.1", "127.0.0.1", false},
+               {"192.168.001.010", "192.168.1.10", false},  // as a front panel shows it; 010 is ten
+               {"010.000.000.255", "10.0.0.255", false},
+               {"127.0.0.0010", "127.0.0.10", false},
+               {"0127.0.0.1", "127.0.0.1", false},
+               {"192.168.001.0100", "192.168.1.100", false},
+               {"0000000000000000000001.2.3.4", "1.2.3.4", false},
+               {"255.255.255.255", "255.255.255.255", false},
+               {"plant-7", "", false},
+               {"indicator.example", "", false},
+               {"0x7f.example", "", false},
+               {"10.0.0", "", true},
+               {"300.1.1.1", "", true},
+               {"1.2.3.256", "", true},
+               {"1.2.3.0256", "", true},
+               {"1.2.3.99999999999999999999", "", true},  // never overflows into a small number
+               {"1.2.3.4.5", "", true},
+               {"2130706433", "", true},  // one number: 127.0.0.1 to a name lookup
+               {"0x7f.0.0.1", "", true},
+               {"10.0.0.5.", "", true},
+               {"", "", false},
+               {"10.0.0.5x", "", false}};
   for (const auto& c : cases) {
-    EXPECT_EQ(IsNumericIPv4(QString::fromLatin1(c.text)), c.numeric) << c.text;
-    EXPECT_EQ(DecimalIPv4(QString::fromLatin1(c.text)).value_or(QString()), QString::fromLatin1(c.address)) << c.text;
+    const QString text = QString::fromLatin1(c.text);
+    EXPECT_EQ(IsNumericIPv4(text), *c.address != 0) << c.text;
+    EXPECT_EQ(DecimalIPv4(text).value_or(QString()), QString::fromLatin1(c.address)) << c.text;
+    EXPECT_EQ(InvalidAddressMessage(text).has_value(), c.refused) << c.text;
+  }
+  EXPECT_EQ(InvalidAddressMessage(QStringLiteral("1.2.3.256")),
+            QStringLiteral("Invalid IP address: 1.2.3.256. An IP address is four numbers from 0 to 255 with a dot "
+                           "between each."));
+}
+
+// Read as octal, as a name lookup reads it, each of these would connect to another indicator.
+TEST(CreateIOInterface, AZeroPaddedAddressConnectsToTheIndicatorItNames) {
+  struct Case {
+    const char* typed;
+    const char* named;
+    const char* octal;
+  } cases[] = {{"127.000.000.010", "127.0.0.10", "127.0.0.8"},
+               {"127.0.0.0010", "127.0.0.10", "127.0.0.8"},
+               {"0127.0.0.1", "127.0.0.1", "87.0.0.1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QTcpServer named;
+    ASSERT_TRUE(named.listen(QHostAddress(QString::fromLatin1(c.named)), 0));
+    // 87.0.0.1 is no loopback address: had the link gone there, the connection would not come here.
+    QTcpServer octal;
+    const bool octalHeard = QHostAddress(QString::fromLatin1(c.octal)).isLoopback() &&
+                            octal.listen(QHostAddress(QString::fromLatin1(c.octal)), named.serverPort());
+    TLinkSettings settings;
+    settings.tcp = true;
+    settings.host = QString::fromLatin1(c.typed);
+    settings.tcpPort = named.serverPort();
+    auto link = CreateIOInterface(settings);
+    EXPECT_EQ(link->GetDescription(), QLatin1String(c.named) + QLatin1Char(':') + QString::number(named.serverPort()));
+    link->Open();
+    const auto heard = [&] { return named.hasPendingConnections() || octal.hasPendingConnections(); };
+    ASSERT_TRUE(QTest::qWaitFor(heard, kWaitMs));
+    EXPECT_TRUE(named.hasPendingConnections());
+    if (octalHeard) {
+      EXPECT_FALSE(octal.hasPendingConnections());
+    }
   }
 }
 
-// Read as octal, as a name lookup reads it, 127.000.000.010 would be 127.0.0.8.
-TEST(CreateIOInterface, AZeroPaddedAddressConnectsToTheIndicatorItNames) {
-  QTcpServer named;
-  ASSERT_TRUE(named.listen(QHostAddress(QStringLiteral("127.0.0.10")), 0));
-  QTcpServer octal;
-  ASSERT_TRUE(octal.listen(QHostAddress(QStringLiteral("127.0.0.8")), named.serverPort()));
+TEST(CreateIOInterface, AnAddressThatNamesNoneIsRefusedAndNeverLookedUp) {
   TLinkSettings settings;
   settings.tcp = true;
-  settings.host = QStringLiteral("127.000.000.010");
-  settings.tcpPort = named.serverPort();
-  auto link = CreateIOInterface(settings);
-  EXPECT_EQ(link->GetDescription(), QStringLiteral("127.0.0.10:%1").arg(named.serverPort()));
-  link->Open();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return named.hasPendingConnections() || octal.hasPendingConnections(); }, kWaitMs));
-  EXPECT_TRUE(named.hasPendingConnections());
-  EXPECT_FALSE(octal.hasPendingConnections());
+  settings.host = QStringLiteral("192.168.1.0256");
+  try {
+    CreateIOInterface(settings);
+    ADD_FAILURE() << "a link was made";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Invalid IP address: 192.168.1.0256. An IP address is four numbers from 0 to 255 with a "
+                           "dot between each.");
+  }
 }
 
 TEST(CreateIOInterface, TcpChoiceGivesAClosedSocketLinkDescribedAsTyped) {

@@ -1,5 +1,6 @@
-// SIGTERM and SIGHUP reach the program's event loop as one call, and only while
-// the program listens; a hang-up it was started ignoring (nohup) stays ignored, and
+// SIGTERM, SIGHUP and SIGINT reach the program's event loop as one call, and only
+// while the program listens; a signal it was started ignoring (nohup, a shell's
+// background) stays ignored, and
 // once one signal was heard a second would end the process as it always would.
 #include "platform/terminationsignals.h"
 
@@ -29,6 +30,8 @@ TEST(TerminationSignals, AreHeardInTheEventLoopUnlessTheProgramStartedIgnoringTh
       {"a termination is heard", SIGTERM, false},
       {"a hang-up is heard", SIGHUP, false},
       {"a hang-up ignored from the start (nohup) stays ignored", SIGHUP, true},
+      {"Ctrl+C is heard", SIGINT, false},
+      {"Ctrl+C ignored from the start (a shell's background) stays ignored", SIGINT, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);

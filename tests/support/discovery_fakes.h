@@ -2,6 +2,7 @@
 // Stand-ins for the seams device discovery looks through: the interface list, the
 // host resolver and the desktop's opener. Each installs itself for its lifetime.
 #include <QObject>
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -33,22 +34,27 @@ class TFakeInterfaces final : public TNetInterfaceSource {
 };
 
 // Knows the names in `known`; answers on the next turn of the event loop, or, while
-// `hold` is set, only when Release() is called.
+// `hold` is set, only when Release() is called. An aborted lookup never answers.
 class TFakeResolver final : public THostResolver {
  public:
   TFakeResolver() { SetHostResolver(this); }
   ~TFakeResolver() override { SetHostResolver(nullptr); }
-  void LookupHost(const QString& name, QObject* context, TDone done) override {
+  int LookupHost(const QString& name, QObject* context, TDone done) override {
     asked << name;
+    const int id = ++lastId_;
     const auto it = known.find(name);
     const bool found = it != known.end();
     const uint32_t address = found ? it->second : 0;
-    std::function<void()> answer = [done = std::move(done), found, address] { done(found, address); };
+    std::function<void()> answer = [this, id, done = std::move(done), found, address] {
+      if (!aborted.contains(id)) done(found, address);
+    };
     if (hold)
       held_.push_back({context, std::move(answer)});
     else
       QTimer::singleShot(0, context, answer);
+    return id;
   }
+  void AbortLookup(int id) override { aborted << id; }
   void Release() {
     auto held = std::move(held_);
     for (auto& h : held)
@@ -57,6 +63,7 @@ class TFakeResolver final : public THostResolver {
 
   std::map<QString, uint32_t> known;
   QStringList asked;
+  QList<int> aborted;
   bool hold = false;
 
  private:
@@ -65,6 +72,7 @@ class TFakeResolver final : public THostResolver {
     std::function<void()> answer;
   };
   std::vector<THeld> held_;
+  int lastId_ = 0;
 };
 
 class TRecordingOpener {

@@ -2,6 +2,8 @@
 // indicator's address and port reach the connection dialog, and the window
 // connects to it. Each test runs in a network namespace of its own, so that the
 // fixed discovery port is its alone.
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -128,6 +130,48 @@ TEST_P(DeviceFinderViewerTest, TheChosenIndicatorIsConnectedOverTcpAndPolled) {
   ClickDeviceFinder();
   EXPECT_FALSE(connectEnabled);
   EXPECT_TRUE(window->Connected());
+}
+
+// Keys alone, as a technician without a mouse goes: the address and Enter to
+// find, Tab to the rows, Enter to connect, and Enter on the connection dialog.
+TEST_P(DeviceFinderViewerTest, ByKeysAloneTheFinderFindsTheIndicatorAndTheWindowConnects) {
+  server.ListenDiscovery(TfrmNetworkDevices::kDiscoveryPort);
+  // Keys go where the dialog's focus is.
+  auto press = [](QDialog& dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, key, modifiers);
+  };
+  // A dialog counts as active while its parent is; the keys go to it once it is the active window itself.
+  auto showActive = [](QDialog& dialog) {
+    dialog.show();
+    dialog.activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, kWaitMs));
+  };
+  prompter.AnswerDialog([&](QDialog& dialog) {
+    showActive(dialog);
+    // The finder opens in its address box, whose line takes the keys.
+    auto& box = Control<QComboBox>(dialog, "CBInterfaces");
+    EXPECT_EQ(dialog.focusWidget(), &box);
+    QTest::keyClick(box.lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box.lineEdit(), kLoopbackItem);
+    press(dialog, Qt::Key_Return);
+    auto& grid = Control<QTableWidget>(dialog, "StringGridNetDevices");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid.rowCount() > 0; }, kWaitMs));
+    press(dialog, Qt::Key_Tab);
+    press(dialog, Qt::Key_Tab);
+    press(dialog, Qt::Key_Return);
+    return dialog.result();
+  });
+  prompter.AnswerDialog([&](QDialog& dialog) {
+    showActive(dialog);
+    shownHost = dynamic_cast<TFrmComDialog&>(dialog).GetHostName();
+    press(dialog, Qt::Key_Return);
+    return dialog.result();
+  });
+  // Instrument > Device Finder, as the menu's keys choose it.
+  Control<QAction>(*window, "MnuDeviceFinder").trigger();
+  EXPECT_TRUE(prompter.AllAnswersUsed());
+  EXPECT_EQ(shownHost, QStringLiteral("127.0.0.1"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->Connected() && FplPolls() >= 2; }, kWaitMs));
 }
 
 // Read as octal, as a name lookup reads it, 127.000.000.010 would be 127.0.0.8.

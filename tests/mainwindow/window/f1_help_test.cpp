@@ -4,6 +4,7 @@
 // and outlives it. Each program shows its own icon on its windows and in the
 // About box.
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -107,6 +108,21 @@ TEST_P(F1Help, OpensTheTopicOfEachPageAndDialogAndTheContentsFromTheHelpMenu) {
     EXPECT_EQ(topic, QString::fromLatin1(d.topic)) << d.action;
   }
 
+  // The rate of one's own, asked for by the connection dialog's "Custom".
+  QString customTopic;
+  prompter.AnswerDialog([](QDialog& dialog) {
+    dialog.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto& baud = Control<QComboBox>(dialog, "CBBaud");
+    baud.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&baud, Qt::Key_Home);  // "Custom", the first item
+    dialog.hide();
+    return static_cast<int>(mrCancel);
+  });
+  AnswerWithF1(customTopic);
+  Control<QAction>(*window, "Connect2").trigger();
+  EXPECT_EQ(customTopic, QStringLiteral("connecting.html#custombaud"));
+
   Control<QAction>(*window, "Contents1").trigger();
   EXPECT_EQ(Topic(), QStringLiteral("index.html"));
   Connect();
@@ -153,7 +169,9 @@ TEST_P(F1Help, OpensTheTopicOfEachPageAndDialogAndTheContentsFromTheHelpMenu) {
     const char* name;
     const char* topic;
     bool w840Only;
-  } reusable[] = {{"FrmPasscode", "settings.html#passcode", false}, {"FrmAbsCal", "calibration.html#absolute", true}};
+  } reusable[] = {{"FrmPasscode", "settings.html#passcode", false},
+                  {"FrmAbsCal", "calibration.html#absolute", true},
+                  {"frmAbout", "index.html", false}};  // no topic of its own: the contents
   for (const Reusable& r : reusable) {
     if (r.w840Only && !w840) continue;
     auto* dialog = window->findChild<QDialog*>(QString::fromLatin1(r.name));

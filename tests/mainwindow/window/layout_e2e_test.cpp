@@ -8,12 +8,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <set>
 
 #include "discovery/NetDevices.h"
+#include "platform/titlefit.h"
 #include "tests/mainwindow/fixture/screen_walker.h"
 #include "tests/mainwindow/fixture/viewer_fixture.h"
 #include "tests/support/discovery_fakes.h"
@@ -32,6 +34,7 @@ class LayoutTest : public TViewerFixture, public ::testing::WithParamInterface<c
 
   void SetUp() override {
     ASSERT_TRUE(net.Active()) << net.Error().toStdString();
+    QGuiApplication::setApplicationDisplayName(program_.variant().Title());
     TViewerFixture::SetUp();
     server.ListenDiscovery(TfrmNetworkDevices::kDiscoveryPort);
   }
@@ -39,6 +42,10 @@ class LayoutTest : public TViewerFixture, public ::testing::WithParamInterface<c
   // Walks the window's tabs, checking each combination and keeping its picture.
   void Check(QWidget& window, const QString& name) {
     checked.insert(&window);
+    // The window system writes the program's name after the title, and cuts what does not fit.
+    if (qobject_cast<QDialog*>(&window)) {
+      EXPECT_GE(window.width(), TitleBarWidth(window)) << name.toStdString() << ": the title is cut";
+    }
     TScreenWalker walker(window, [&](const QString& path) {
       EXPECT_EQ(UnreachableControls(window), QStringList()) << path.toStdString();
       KeepPicture(window.grab().toImage(), FileName(path).toLatin1().constData());
@@ -66,6 +73,11 @@ class LayoutTest : public TViewerFixture, public ::testing::WithParamInterface<c
     QTest::mouseClick(&Control<QPushButton>(finder, "BtnFind"), Qt::LeftButton);
     auto& grid = Control<QTableWidget>(finder, "StringGridNetDevices");
     EXPECT_TRUE(QTest::qWaitFor([&] { return grid.rowCount() > 0; }, kWaitMs));
+  }
+
+  void TearDown() override {
+    TViewerFixture::TearDown();
+    QGuiApplication::setApplicationDisplayName(QString());
   }
 
   TPrivateNetwork net;  // before SetUp makes any socket

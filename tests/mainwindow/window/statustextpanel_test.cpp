@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -71,6 +74,30 @@ TEST_F(StatusTextPanel, ATextWiderThanThePanelIsCutAtItsEdgeAndAnyCharacterIsSho
   panel.SetText(QStringLiteral("\u20AC"));
   label.setText(QStringLiteral("?"));
   EXPECT_EQ(Shown(panel), Shown(label));
+}
+
+// A long reply cut at the panel's edge is read whole in the tool tip, as it is
+// when the pointer rests there, markup-like bytes as they came; no text, no tip.
+TEST_F(StatusTextPanel, TheToolTipShowsTheWholeTextAsItStandsThen) {
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  const QString reply = QStringLiteral("SNR\"<b>12345678</b>\",") + QString(200, QLatin1Char('9'));
+  const QString texts[] = {QStringLiteral("FPL?;"), reply};
+  for (const QString& text : texts) {
+    panel.SetText(text);
+    const QPoint centre = panel.rect().center();
+    QHelpEvent ask(QEvent::ToolTip, centre, panel.mapToGlobal(centre));
+    QApplication::sendEvent(&panel, &ask);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 10000)) << text.toStdString();
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    EXPECT_EQ(shown.toPlainText(), text);
+  }
+  panel.SetText(QString());
+  const QPoint centre = panel.rect().center();
+  QHelpEvent ask(QEvent::ToolTip, centre, panel.mapToGlobal(centre));
+  QApplication::sendEvent(&panel, &ask);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 10000));
 }
 
 // Each text is put together on the one shown before it, from the first character

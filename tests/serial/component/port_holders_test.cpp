@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "tests/serial/fixture/pty_pair.h"
@@ -21,6 +22,7 @@
 #include "serial/core/SerExceptions.h"
 #include "serial/device/TermiosDevice.h"
 #include "tests/support/child_process.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -45,11 +47,19 @@ class THolder {
 };
 
 // A program that holds the device (made exclusive, when asked) until it is
-// killed; its input is input when given.
-std::unique_ptr<TChildProcess> HoldTty(const std::string& device, bool exclusive, int input = -1) {
+// killed; its input is input when given. As another account (a user number) it
+// runs through setpriv, which only the super-user may do.
+std::unique_ptr<TChildProcess> HoldTty(const std::string& device, bool exclusive, int input = -1,
+                                       std::optional<uid_t> account = std::nullopt) {
   std::vector<std::string> arguments{device};
   if (exclusive) arguments.insert(arguments.begin(), "--exclusive");
-  auto holder = std::make_unique<TChildProcess>(SERIAL_TTY_HOLDER, arguments, input);
+  std::string program = SERIAL_TTY_HOLDER;
+  if (account) {
+    const std::string id = std::to_string(*account);
+    arguments.insert(arguments.begin(), {"--reuid=" + id, "--regid=" + id, "--clear-groups", program});
+    program = "setpriv";
+  }
+  auto holder = std::make_unique<TChildProcess>(program, arguments, input);
   EXPECT_EQ(holder->ReadLine(), "held");
   return holder;
 }
@@ -97,7 +107,7 @@ TEST_F(HeldPort, AProgramWithThePortOpenIsNamedAndThePortIsNotShared) {
   EXPECT_EQ(device.Open(pty.SlavePath()), SerErr::AlreadyOpen);
   EXPECT_EQ(InUseText(pty.SlavePath(), LockFolder()), InUse(" is in use by sleep (process " + Pid(holder.Pid()) + ")."));
   try {
-    CheckOpenResult(SerErr::AlreadyOpen, pty.SlavePath(), LockFolder());
+    CheckOpenResult(SerErr::AlreadyOpen, pty.SlavePath(), 0, LockFolder());
     FAIL() << "no exception";
   } catch (const EAlreadyOpen& e) {
     EXPECT_EQ(e.ErrorCode(), SerErr::AlreadyOpen);
@@ -156,15 +166,39 @@ std::string OrdinaryOpen(const std::string& device) {
   return RunProgram("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", SERIAL_OPEN_PROBE, device}).output;
 }
 
-// A pseudo-terminal keeps the exclusive mode of a program that ended while its far
-// end lives on: an ordinary account is told what happened and what frees the port.
-TEST_F(HeldPort, AnAccountToldOfAnExclusiveModeLeftByAProgramThatEndedLearnsWhatFreesThePort) {
-  HoldTty(pty.SlavePath(), true)->Kill();
+// An ordinary account cannot look into another account's processes, so a holder
+// that made the port exclusive cannot be seen, alive or ended: the port is said to
+// be in use by another program, never to be left by one that ended.
+TEST_F(HeldPort, AnExclusivePortWhoseHolderThisAccountCannotSeeIsInUseByAnotherProgram) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the super-user to run the holder as another account";
+  ASSERT_EQ(::chmod(pty.SlavePath().c_str(), 0666), 0);
+  const std::string inUse = InUse(
+      " is in use by another program, possibly of another user of this computer. End that program's connection "
+      "first; as root, \"fuser -v " + pty.SlavePath() + "\" names it.\n");
+  constexpr uid_t kOtherAccount = 65533;
+  auto holder = HoldTty(pty.SlavePath(), true, -1, kOtherAccount);
+  ASSERT_TRUE(holder->Started());
+  EXPECT_EQ(OrdinaryOpen(pty.SlavePath()), inUse) << "the holder lives";
+  holder->Kill();
   ASSERT_TRUE(Exclusive(pty.SlavePath()));
-  EXPECT_EQ(OrdinaryOpen(pty.SlavePath()),
-            InUse(" was left locked by a program that ended. To free it, restart the program at its far end "
-                  "(for a pseudo-terminal) or unplug the adapter and plug it in again.\n"));
+  EXPECT_EQ(OrdinaryOpen(pty.SlavePath()), inUse) << "the holder ended, which this account cannot know";
   EXPECT_TRUE(Exclusive(pty.SlavePath()));
+}
+
+// Where every process can be seen (here a process list with none in it), a
+// pseudo-terminal made exclusive by no one to be seen was left so by a program
+// that ended, and the text says what frees it.
+TEST_F(HeldPort, WhereEveryProcessCanBeSeenAnExclusiveModeWithoutHolderWasLeftByAProgramThatEnded) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the super-user to give up passing the mode";
+  ASSERT_EQ(::chmod(pty.SlavePath().c_str(), 0666), 0);
+  HoldTty(pty.SlavePath(), true)->Kill();
+  QTemporaryDir noProcesses;
+  ASSERT_TRUE(noProcesses.isValid());
+  ASSERT_EQ(::chmod(lockDir.path().toLocal8Bit().constData(), 0755), 0);
+  TUnprivileged ordinary;
+  ASSERT_TRUE(ordinary.Active());
+  EXPECT_EQ(InUseText(pty.SlavePath(), LockFolder(), noProcesses.path().toStdString()),
+            InUse(" was left locked by a program that ended. To free it, restart the program at its far end."));
 }
 
 // The super-user clears such a mode and opens; the port is then free for everyone.

@@ -12,6 +12,7 @@ TEST(OpenErrorCode, OperatingSystemErrorsMapOntoTheDriversCodes) {
   } cases[] = {
       {ENOENT, SerErr::BadId},          {ENODEV, SerErr::BadId},
       {ENXIO, SerErr::BadId},           {ENOTTY, SerErr::BadId},
+      {EISDIR, SerErr::BadId},
       {ENOTDIR, SerErr::PathNotFound},  {EBUSY, SerErr::AlreadyOpen},
       {EWOULDBLOCK, SerErr::AlreadyOpen}, {EACCES, SerErr::AccessDenied},
       {EPERM, SerErr::AccessDenied},    {EMFILE, SerErr::TooManyOpenFiles},
