@@ -51,6 +51,14 @@ if(VIEWER_SANITIZE STREQUAL "")
   add_link_options(-Wl,-z,relro -Wl,-z,now)
 endif()
 
+# Every function and datum in a section of its own, so that a program linked with
+# viewer_live_code_only holds only the code its start can reach, and only that
+# code's texts (the manual test reads the programs' texts from their files).
+add_compile_options(-ffunction-sections -fdata-sections)
+function(viewer_live_code_only target)
+  target_link_options(${target} PRIVATE -Wl,--gc-sections)
+endfunction()
+
 function(viewer_hardening target)
   target_compile_options(${target} PRIVATE ${VIEWER_HARDENING})
 endfunction()
