@@ -304,22 +304,20 @@ TBoxFunctions FindBoxFunctions(const std::vector<TSourceFile>& files) {
         std::vector<std::pair<size_t, size_t>> reaching = Throws(t, body.open, body.close);
         for (const size_t call : Calls(t, functions, body.open, body.close))
           for (const auto& argument : TextArguments(files, body.file, call, functions)) reaching.push_back(argument);
-        {
-          for (const auto& [first, last] : reaching) {
-            for (size_t k = first; k < last; ++k) {
-              const int place = static_cast<int>(parameters.indexOf(t[k].text));
-              if (t[k].kind != TToken::kName || place < 0) continue;
-              const bool field = Is(t, k + 1, ".") && k + 2 < last && !Is(t, k + 3, "(");
-              const bool known = functions[it.key()].contains(place);
-              TFlow& flow = functions[it.key()][place];
-              flow.type = types[place];
-              if (!field && (!known || !flow.fields.isEmpty())) {
-                flow.fields.clear();
-                grew = true;
-              } else if (field && (!known || !flow.fields.isEmpty()) && !flow.fields.contains(t[k + 2].text)) {
-                flow.fields << t[k + 2].text;
-                grew = true;
-              }
+        for (const auto& [first, last] : reaching) {
+          for (size_t k = first; k < last; ++k) {
+            const int place = static_cast<int>(parameters.indexOf(t[k].text));
+            if (t[k].kind != TToken::kName || place < 0) continue;
+            const bool field = Is(t, k + 1, ".") && k + 2 < last && !Is(t, k + 3, "(");
+            const bool known = functions[it.key()].contains(place);
+            TFlow& flow = functions[it.key()][place];
+            flow.type = types[place];
+            if (!field && (!known || !flow.fields.isEmpty())) {
+              flow.fields.clear();
+              grew = true;
+            } else if (field && (!known || !flow.fields.isEmpty()) && !flow.fields.contains(t[k + 2].text)) {
+              flow.fields << t[k + 2].text;
+              grew = true;
             }
           }
         }

@@ -244,6 +244,17 @@ TEST(Manual, TheTextsThatReachAMessageBox) {
       {"an exception's text, not a programming fault's",
        "void F() { if (a) throw Error(\"Busy\"); if (b) throw std::logic_error(\"Started twice\"); }",
        {"Busy"}},
+      {"the field of a braced argument that reaches a box, not the others",
+       "struct TTexts { const char* failed; const char* prompt; };\n"
+       "void Fail(const char* message) { throw std::runtime_error(message); }\n"
+       "void Ask(const TTexts& texts) { Show(texts.prompt); Fail(texts.failed); }\n"
+       "void F() { Ask({\"Reading failed\", \"Enter Zero\"}); }",
+       {"Reading failed"}},
+      {"a message with a path, not the file dialog's caption that chose it",
+       "void Save(const QString& path) { Prompter().ShowMessage(QStringLiteral(\"Cannot write %1\").arg(path)); }\n"
+       "void F() { const QString path = Prompter().SaveFileName(this, QStringLiteral(\"Save as\"), f, s);\n"
+       "  Save(path); }",
+       {"Cannot write %1"}},
       {"no text of a control", "void F() { label->setText(QStringLiteral(\"Weight\")); }", {}},
   };
   for (const TCase& c : cases) {
