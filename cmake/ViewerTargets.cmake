@@ -51,6 +51,21 @@ if(VIEWER_SANITIZE STREQUAL "")
   add_link_options(-Wl,-z,relro -Wl,-z,now)
 endif()
 
+# A build does not depend on its folder: the source and build folders are written
+# as "." into the debug information (whose hash is the programs' build id) and into
+# the file names the code holds, so that two builds of one commit in different
+# folders make the same bytes (scripts/package-check compares them). The build
+# folder's map comes last, which the compiler takes first where both match.
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
+
+# Every function and datum in a section of its own, so that a program linked with
+# viewer_live_code_only holds only the code its start can reach, and only that
+# code's texts (the manual test reads the programs' texts from their files).
+add_compile_options(-ffunction-sections -fdata-sections)
+function(viewer_live_code_only target)
+  target_link_options(${target} PRIVATE -Wl,--gc-sections)
+endfunction()
+
 function(viewer_hardening target)
   target_compile_options(${target} PRIVATE ${VIEWER_HARDENING})
 endfunction()
