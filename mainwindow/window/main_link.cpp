@@ -269,6 +269,7 @@ void TFrmMain::PushPollState() {
 
 void TFrmMain::LoadReplyTimeout() {
   if (datViewer) FReplyTimeout = std::max(datViewer->GetTimeout(), 1);
+  engine_.stepTimeoutTicks = FReplyTimeout;
   PushPollState();
 }
 

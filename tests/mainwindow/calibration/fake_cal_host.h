@@ -35,7 +35,7 @@ class TFakeCalHost : public TCalibrationSteps::THost {
  public:
   explicit TFakeCalHost(sim::TSimIndicator& indicator) : sim_(indicator) {
     engine.LinkActive = [this] { return LinkActive(); };
-    engine.Send = [this](const std::string& command, bool, int) {
+    engine.Send = [this](const std::string& command, bool, int, const TReplyShape&) {
       Send(command);
       return ++entry;
     };

@@ -31,7 +31,7 @@ class TFakeHost : public TSettingsTransfer::THost {
  public:
   explicit TFakeHost(sim::TSimIndicator& indicator) : sim_(indicator) {
     engine.LinkActive = [this] { return linkActive; };
-    engine.Send = [this](const std::string& command, bool, int) {
+    engine.Send = [this](const std::string& command, bool, int, const TReplyShape&) {
       const std::string reply = StripLineEnd(sim_.Feed(command + ";"));
       if (!reply.empty()) replies_.push_back(reply);
       return ++entry_;

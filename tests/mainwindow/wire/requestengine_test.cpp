@@ -27,7 +27,7 @@ struct TScriptedLink {
 
   TScriptedLink() {
     engine.LinkActive = [this] { return active; };
-    engine.Send = [this](const std::string& command, bool, int) {
+    engine.Send = [this](const std::string& command, bool, int, const TReplyShape&) {
       sent.push_back(command);
       return ++entry;
     };
