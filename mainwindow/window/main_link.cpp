@@ -269,7 +269,9 @@ void TFrmMain::PushPollState() {
 
 void TFrmMain::LoadReplyTimeout() {
   if (datViewer) FReplyTimeout = std::max(datViewer->GetTimeout(), 1);
-  engine_.stepTimeoutTicks = FReplyTimeout;
+  // The indicator answers in order: the step query's answer may queue behind a
+  // reply that is later still than the late allowance.
+  engine_.stepTimeoutTicks = FReplyTimeout + ledger_.lateAllowanceTicks;
   PushPollState();
 }
 

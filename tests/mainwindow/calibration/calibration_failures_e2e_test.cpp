@@ -126,6 +126,33 @@ TEST_P(TCalibrationFailureTest, AZeroAnsweredLateNamesTheStageAndShowsTheIndicat
   ExpectIdle();
 }
 
+// The zero's answer comes long after the late allowance, behind it the answers of
+// whatever was asked meanwhile: none of them passes for the read-back's, and the
+// page shows the zero and span the indicator holds.
+TEST_P(TCalibrationFailureTest, ADirectZeroAnsweredSecondsLateShowsWhatTheIndicatorHolds) {
+  const std::string span = W830() ? "LWN" : "LWT";
+  if (!W830()) {
+    ASSERT_EQ(indicator.Feed("WMD4,0;"), "0\r\n");
+  }
+  ASSERT_EQ(indicator.Feed(span + "20000;"), "0\r\n");
+  ConnectReadAndShowCalibration();
+  ASSERT_EQ(Control<QLineEdit>(*window, "edtCalDirectSpan").text(), QStringLiteral("2.0000"));
+  Type("edtCalDirectZero", QStringLiteral("0.9"));
+  Type("edtCalDirectSpan", QStringLiteral("2"));
+  indicator.SetCommandFaults(Zero() + "9000", {.delayMs = W830() ? 2000 : 3500});
+  prompter.AnswerMessage(mrOk);
+  Click("btnCalDirect");
+  EXPECT_EQ(prompter.Messages(),
+            std::vector<QString>{"Writing mV/V zero calibration value failed: the indicator may hold a new zero."});
+  EXPECT_EQ(Received(), W830() ? (std::vector<std::string>{"LDN9000", "IDN?", "LDN?", "LWN?"})
+                               : (std::vector<std::string>{"LDW9000", "IDN?", "LDW?1", "LWT?1"}));
+  EXPECT_EQ(Control<QLineEdit>(*window, "edtCalDirectZero").text(), QStringLiteral("0.9000"));
+  EXPECT_EQ(Control<QLineEdit>(*window, "edtCalDirectSpan").text(), QStringLiteral("2.0000"));
+  EXPECT_EQ(window->InstrumentData().DirectZero, 9000);
+  EXPECT_EQ(window->InstrumentData().DirectSpan, 20000);
+  ExpectIdle();
+}
+
 TEST_P(TCalibrationFailureTest, APointWhoseReadBackComesLateNamesTheStageAndTheListShowsThePoint) {
   indicator.Feed("IAD1,4000,1;");
   ConnectReadAndShowCalibration();

@@ -294,6 +294,36 @@ TEST(TRequestEngine, SendsOnlyOnceNoEarlierReplyIsOwed) {
   EXPECT_EQ(link.engine.Context().replyValue, 3);
 }
 
+// After a reply was waited out, the indicator's identification goes first: every
+// reply before its quoted answer is dropped, "?" and numbers alike, and only then
+// is the command sent; with no answer the command is not sent at all.
+TEST(TRequestEngine, OutOfStepTheIdentificationGoesFirstAndWhatCameBeforeItsAnswerIsDropped) {
+  TScriptedLink link;
+  bool inStep = false;
+  int regained = 0;
+  link.engine.InStep = [&] { return inStep; };
+  link.engine.StepRegained = [&] {
+    inStep = true;
+    ++regained;
+  };
+  link.replies = {"0", "?", "1234", "\"\",\"SIM00001\",\"2.10\"", "3"};
+  EXPECT_TRUE(link.engine.Request("ENU?;", false, 70, IntegerReply, "ENU"));
+  EXPECT_EQ(link.sent, (std::vector<std::string>{TRequestEngine::kStepQuery, "ENU?;"}));
+  EXPECT_EQ(link.engine.Context().replyValue, 3);
+  EXPECT_EQ(regained, 1);
+  EXPECT_TRUE(link.failures.empty());
+
+  TScriptedLink silent;
+  silent.engine.InStep = [] { return false; };
+  silent.engine.stepTimeoutTicks = 50;
+  silent.replies = {"0"};
+  EXPECT_FALSE(silent.engine.Request("ENU?;", false, 70, IntegerReply, "ENU"));
+  EXPECT_EQ(silent.sent, std::vector<std::string>{TRequestEngine::kStepQuery});
+  EXPECT_EQ(silent.engine.LastOutcome(), TRequestOutcome::kUnanswered);
+  EXPECT_EQ(silent.notResponding, 1);
+  EXPECT_EQ(silent.ticks, 50);
+}
+
 TEST(TRequestEngine, DelayCountsTicksAndAbortCutsItShort) {
   TScriptedLink link;
   EXPECT_TRUE(link.engine.DelayTicks(100));
