@@ -86,7 +86,7 @@ TLogChoice TFrmMain::TLogHost::LogChoice() const {
 TChartInputs TFrmMain::TLogHost::ChartInputs() const { return w_.variant_.ChartInputs(*w_.workingData_); }
 
 bool TFrmMain::TLogHost::QueryAck(const std::string& command) {
-  return w_.engine_.RequestTellingSilenceItself(command, false, w_.FReplyTimeout, AckReply, {});
+  return w_.engine_.RequestTellingFailureItself(command, false, w_.FReplyTimeout, AckReply, {});
 }
 
 bool TFrmMain::TLogHost::QuerySet(const std::string& command) { return w_.Query(command, false, SetReply); }

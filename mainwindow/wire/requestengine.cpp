@@ -35,9 +35,14 @@ void TRequestEngine::RequestUnheeded(const std::string& command, bool stxEtx, in
   Run(command, stxEtx, timeoutTicks, handler, {}, TMode::kUnheeded);
 }
 
-bool TRequestEngine::RequestTellingSilenceItself(const std::string& command, bool stxEtx, int timeoutTicks,
+bool TRequestEngine::RequestTellingRefusalItself(const std::string& command, bool stxEtx, int timeoutTicks,
                                                  const TReplyHandler& handler, const std::string& prefix) {
-  return Run(command, stxEtx, timeoutTicks, handler, prefix, TMode::kCallerTellsSilence);
+  return Run(command, stxEtx, timeoutTicks, handler, prefix, TMode::kCallerTellsRefusal);
+}
+
+bool TRequestEngine::RequestTellingFailureItself(const std::string& command, bool stxEtx, int timeoutTicks,
+                                                 const TReplyHandler& handler, const std::string& prefix) {
+  return Run(command, stxEtx, timeoutTicks, handler, prefix, TMode::kCallerTellsFailure);
 }
 
 bool TRequestEngine::Run(const std::string& command, bool stxEtx, int timeoutTicks, const TReplyHandler& handler,
@@ -66,9 +71,9 @@ bool TRequestEngine::Run(const std::string& command, bool stxEtx, int timeoutTic
   if (wait.entry != 0 && GiveUp) GiveUp(wait.entry);
   const std::string failure = std::move(context_.failureMessage);
   context_.failureMessage.clear();
-  if (heeded && !failure.empty() && ShowFailure) ShowFailure(failure);
+  if (mode == TMode::kHeeded && !failure.empty() && ShowFailure) ShowFailure(failure);
   if (heeded && wait.unanswered) {
-    if (mode == TMode::kHeeded && ShowNotResponding) ShowNotResponding();
+    if (mode != TMode::kCallerTellsFailure && ShowNotResponding) ShowNotResponding();
     MarkUnanswered();
   }
   current_ = nullptr;

@@ -71,10 +71,14 @@ class TRequestEngine {
   // once the replies owed before it are in or waited out, and whatever comes back,
   // or nothing, shows no box and silences nothing. LastOutcome tells how it ended.
   void RequestUnheeded(const std::string& command, bool stxEtx, int timeoutTicks, const TReplyHandler& handler);
-  // A Request whose caller says in its own box what a time-out means (the
-  // indicator may have acted): the engine shows no "Instrument Not Responding" for
-  // it, and is otherwise a Request.
-  bool RequestTellingSilenceItself(const std::string& command, bool stxEtx, int timeoutTicks,
+  // A Request whose caller says the indicator's refusal in its own box, so that a
+  // refused step shows one box: the engine shows no "Invalid Setting" for it, and
+  // is otherwise a Request.
+  bool RequestTellingRefusalItself(const std::string& command, bool stxEtx, int timeoutTicks,
+                                   const TReplyHandler& handler, const std::string& prefix);
+  // The same, where the caller also says what a time-out means (the indicator may
+  // have acted): the engine shows no "Instrument Not Responding" either.
+  bool RequestTellingFailureItself(const std::string& command, bool stxEtx, int timeoutTicks,
                                    const TReplyHandler& handler, const std::string& prefix);
   // Waits n ticks while pumping; false when the wait was cut short by Abort.
   bool DelayTicks(int n);
@@ -117,9 +121,9 @@ class TRequestEngine {
     bool aborted = false;
     TDelay* outer = nullptr;  // a delay whose pump runs this one
   };
-  // What a Request heeds and tells: the quiet rule and every box, all but the box
-  // of silence, or neither.
-  enum class TMode { kHeeded, kCallerTellsSilence, kUnheeded };
+  // What a Request heeds and tells: the quiet rule and every box, all but the
+  // refusal's box, no box, or neither the rule nor a box.
+  enum class TMode { kHeeded, kCallerTellsRefusal, kCallerTellsFailure, kUnheeded };
   bool Run(const std::string& command, bool stxEtx, int timeoutTicks, const TReplyHandler& handler,
            const std::string& prefix, TMode mode);
   // Sends the step query and waits for its answer; the wait is over (a failure)

@@ -74,8 +74,12 @@ TEST_P(TCalibrationFailureTest, ABackupWhoseLinkDropsAfterBlock1LeavesTheFileAsI
   Click("btnBackupCal");
   ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.AllAnswersUsed(); }, kWaitMs));
   EXPECT_EQ(Received(), (std::vector<std::string>{"BCA?0", "BCA?1", "BCA?2"}));
-  // The window names the link; the backup says nothing of its own.
-  EXPECT_EQ(prompter.Messages(), std::vector<QString>{LinkClosed()});
+  // One box names the link, the backup's failure and the file left as it was.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(prompter.Messages(),
+            std::vector<QString>{LinkClosed() + " Backing up the calibration failed: the connection was lost at "
+                                                "block 2. Nothing was written to " +
+                                 file + "."});
   EXPECT_EQ(Read(file), before);
   ExpectIdle();
 }

@@ -173,25 +173,34 @@ TEST(TRequestEngine, AnUnheededRequestAlwaysGoesOutAndShowsNoBox) {
   }
 }
 
-// A step that says in its own box what a silence means gets no second box from
-// the engine; the action is silenced all the same, and a refusal still shows its box.
-TEST(TRequestEngine, ARequestWhoseCallerTellsSilenceShowsOnlyTheRefusalBox) {
+// A step that says in its own box what a refusal, or also a silence, means gets
+// no box of the engine's for it; the action is silenced all the same, and the
+// outcome tells the step which it was.
+TEST(TRequestEngine, ARequestWhoseCallerTellsItsFailureShowsNoBoxForIt) {
   struct Case {
     const char* name;
+    bool tellsSilence;
     std::vector<std::string> replies;
-    int failures;
+    int notResponding;
+    TRequestOutcome outcome;
     bool quietAfter;
   } cases[] = {
-      {"acknowledged", {"0"}, 0, false},
-      {"refused", {"?"}, 1, false},
-      {"unanswered", {}, 0, true},
+      {"acknowledged", false, {"0"}, 0, TRequestOutcome::kAccepted, false},
+      {"refused", false, {"?"}, 0, TRequestOutcome::kRefused, false},
+      {"unanswered", false, {}, 1, TRequestOutcome::kUnanswered, true},
+      {"refused, silence told", true, {"?"}, 0, TRequestOutcome::kRefused, false},
+      {"unanswered, silence told", true, {}, 0, TRequestOutcome::kUnanswered, true},
   };
   for (const auto& c : cases) {
     TScriptedLink link;
     link.replies.assign(c.replies.begin(), c.replies.end());
-    link.engine.RequestTellingSilenceItself("LDN;", false, 30, SetReply, "");
-    EXPECT_EQ(link.notResponding, 0) << c.name;
-    EXPECT_EQ(static_cast<int>(link.failures.size()), c.failures) << c.name;
+    if (c.tellsSilence)
+      link.engine.RequestTellingFailureItself("LDN;", false, 30, SetReply, "");
+    else
+      link.engine.RequestTellingRefusalItself("LDN;", false, 30, SetReply, "");
+    EXPECT_EQ(link.notResponding, c.notResponding) << c.name;
+    EXPECT_TRUE(link.failures.empty()) << c.name;
+    EXPECT_EQ(link.engine.LastOutcome(), c.outcome) << c.name;
     EXPECT_EQ(link.engine.Unanswered(), c.quietAfter) << c.name;
   }
 }
