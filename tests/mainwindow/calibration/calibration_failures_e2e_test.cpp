@@ -249,6 +249,95 @@ TEST_P(TCalibrationFailureTest, ATypedDirectZeroIsSentOnlyWhenItIsAPlainDecimal)
   ExpectIdle();
 }
 
+// The indicator refuses block 2 of a restore: one box says so, and the page shows
+// the zero, span and linearisation points the indicator holds after blocks 0 and 1.
+TEST_P(TCalibrationFailureTest, ARestoreRefusedAtBlock2ShowsThePointsTheIndicatorHolds) {
+  indicator.Feed("IAD1,4000,1;");
+  ConnectReadAndShowCalibration();
+  const QString file = dir.filePath(QStringLiteral("scale.cal"));
+  prompter.AnswerFile(file);
+  Click("btnBackupCal");
+  ASSERT_EQ(Row(2), QStringLiteral("3:"));
+  // The indicator comes to hold a point the page has not read.
+  ASSERT_EQ(indicator.Feed("LIC3,1000;"), "0\r\n");
+  const std::vector<std::string> blocks = CalBlocks();
+  indicator.ClearLog();
+  prompter.Clear();
+  indicator.SetCommandFaults(blocks[2], {.rejectAll = true});
+  prompter.AnswerFile(file);
+  prompter.AnswerMessage(mrOk);
+  Click("btnRestoreCal");
+  EXPECT_EQ(prompter.Messages(),
+            std::vector<QString>{"Restoring the calibration stopped at block 2: the indicator refused it. Blocks 0 "
+                                 "and 1 reached the indicator; its calibration is now partly restored."});
+  const std::vector<std::string> sent = Received();
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 3),
+            (std::vector<std::string>{blocks[0], blocks[1], blocks[2]}));
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string("LIC?3")), 1);
+  EXPECT_EQ(Row(2), QStringLiteral("3:   25%   100.00 kg"));
+  EXPECT_EQ(indicator.Saves(), 0);
+  ExpectIdle();
+}
+
+// A backup file known to be incomplete is refused whole, naming the file and what
+// is wrong with it, before any question and with nothing sent.
+TEST_P(TCalibrationFailureTest, ABackupFileWithoutEveryBlockAsABackupWritesItIsRefusedWithNothingSent) {
+  ConnectReadAndShowCalibration();
+  const QString made = dir.filePath(QStringLiteral("made.cal"));
+  prompter.AnswerFile(made);
+  Click("btnBackupCal");
+  const QByteArray whole = Read(made);
+  const qsizetype block2 = whole.indexOf("BCA2=");
+  const qsizetype block3 = whole.indexOf("BCA3=");
+  ASSERT_GT(block2, 0);
+  ASSERT_GT(block3, block2);
+  const QByteArray before = whole.left(block2), after = whole.mid(block3);
+  const struct {
+    const char* name;
+    QByteArray text;
+    const char* fault;
+  } cases[] = {
+      {"missing", before + after, "block 2 is missing"},
+      {"empty", before + "BCA2=\r\n" + after, "block 2 is empty"},
+      {"not hexadecimal", before + "BCA2=2,10Z2,0000\r\n" + after, "block 2 is not as a backup writes it"},
+      {"truncated", whole.left(block3 + 7), "block 3 is not as a backup writes it"},
+      {"cut before block 3", whole.left(block3), "block 3 is missing"},
+  };
+  for (const auto& c : cases) {
+    const QString file = dir.filePath(QString::fromLatin1(c.name).replace(' ', '-') + QStringLiteral(".cal"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(c.text);
+    out.close();
+    indicator.ClearLog();
+    prompter.Clear();
+    prompter.AnswerFile(file);
+    prompter.AnswerMessage(mrOk);
+    Click("btnRestoreCal");
+    EXPECT_EQ(prompter.Messages(),
+              std::vector<QString>{"Calibration file " + file + " cannot be restored: " + QLatin1String(c.fault) +
+                                   ". Nothing was sent."})
+        << c.name;
+    EXPECT_EQ(Received(), std::vector<std::string>{}) << c.name;
+  }
+  ExpectIdle();
+}
+
+// A refused span weight is one box: the step's own, saying the refusal.
+TEST_P(TCalibrationFailureTest, ARefusedStepShowsOneBox) {
+  ConnectReadAndShowCalibration();
+  Type("EdtCalWeight", QStringLiteral("30"));
+  indicator.SetCommandFaults("CWT", {.rejectAll = true});
+  prompter.AnswerMessage(mrOk);
+  Click("BTnSpan");
+  EXPECT_EQ(prompter.Messages(), std::vector<QString>{"Setting calibration weight failed: the indicator refused it."});
+  ASSERT_FALSE(Received().empty());
+  EXPECT_EQ(Received().front().substr(0, 3), "CWT");
+  EXPECT_EQ(indicator.Calibrations(), 0);
+  ExpectIdle();
+}
+
 // As the other model's settings files are, the other model's calibration is
 // refused before any question, and nothing reaches the indicator.
 TEST_P(TCalibrationFailureTest, ABackupOfTheOtherModelIsRefusedWithNothingSent) {
