@@ -52,6 +52,12 @@ class TCalibrationFailureTest : public TCalibrationPageFixture,
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
+  // Backs the indicator's calibration up into file as a technician does; the file's bytes.
+  QByteArray BackUp(const QString& file) {
+    prompter.AnswerFile(file);
+    Click("btnBackupCal");
+    return Read(file);
+  }
 
   QTemporaryDir dir;
 
@@ -62,9 +68,7 @@ class TCalibrationFailureTest : public TCalibrationPageFixture,
 TEST_P(TCalibrationFailureTest, ABackupWhoseLinkDropsAfterBlock1LeavesTheFileAsItWas) {
   ConnectReadAndShowCalibration();
   const QString file = dir.filePath(QStringLiteral("scale.cal"));
-  prompter.AnswerFile(file);
-  Click("btnBackupCal");
-  const QByteArray before = Read(file);
+  const QByteArray before = BackUp(file);
   ASSERT_FALSE(before.isEmpty());
 
   indicator.ClearLog();
@@ -87,8 +91,7 @@ TEST_P(TCalibrationFailureTest, ABackupWhoseLinkDropsAfterBlock1LeavesTheFileAsI
 TEST_P(TCalibrationFailureTest, ARestoreWhoseLinkDropsAfterBlock1SaysWhichBlocksWereAppliedAndAsksNoSaveQuestion) {
   ConnectReadAndShowCalibration();
   const QString file = dir.filePath(QStringLiteral("scale.cal"));
-  prompter.AnswerFile(file);
-  Click("btnBackupCal");
+  ASSERT_FALSE(BackUp(file).isEmpty());
   const std::vector<std::string> blocks = CalBlocks();
 
   indicator.ClearLog();
@@ -255,8 +258,7 @@ TEST_P(TCalibrationFailureTest, ARestoreRefusedAtBlock2ShowsThePointsTheIndicato
   indicator.Feed("IAD1,4000,1;");
   ConnectReadAndShowCalibration();
   const QString file = dir.filePath(QStringLiteral("scale.cal"));
-  prompter.AnswerFile(file);
-  Click("btnBackupCal");
+  ASSERT_FALSE(BackUp(file).isEmpty());
   ASSERT_EQ(Row(2), QStringLiteral("3:"));
   // The indicator comes to hold a point the page has not read.
   ASSERT_EQ(indicator.Feed("LIC3,1000;"), "0\r\n");
@@ -284,10 +286,7 @@ TEST_P(TCalibrationFailureTest, ARestoreRefusedAtBlock2ShowsThePointsTheIndicato
 // is wrong with it, before any question and with nothing sent.
 TEST_P(TCalibrationFailureTest, ABackupFileWithoutEveryBlockAsABackupWritesItIsRefusedWithNothingSent) {
   ConnectReadAndShowCalibration();
-  const QString made = dir.filePath(QStringLiteral("made.cal"));
-  prompter.AnswerFile(made);
-  Click("btnBackupCal");
-  const QByteArray whole = Read(made);
+  const QByteArray whole = BackUp(dir.filePath(QStringLiteral("made.cal")));
   const qsizetype block2 = whole.indexOf("BCA2=");
   const qsizetype block3 = whole.indexOf("BCA3=");
   ASSERT_GT(block2, 0);
