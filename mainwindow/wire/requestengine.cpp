@@ -59,7 +59,8 @@ bool TRequestEngine::Run(const std::string& command, bool stxEtx, int timeoutTic
   NotifyBusy();
   // Every reply owed to an earlier command comes, or is waited out, first.
   while (!wait.done && LinkClear && !LinkClear()) PumpOnce();
-  if (!wait.done && InStep && !InStep()) BringInStep(wait, timeoutTicks);
+  // A command whose answer nobody looks at loads nothing: it goes out as it is.
+  if (!wait.done && heeded && InStep && !InStep()) BringInStep(wait, timeoutTicks);
   if (!wait.done) {
     wait.handler = handler;
     context_.prefix = prefix;

@@ -69,7 +69,8 @@ class TRequestEngine {
   // A command whose answer nobody looks at (a transfer's closing lock and save, the
   // stop of a stream): it goes out even when this action already went unanswered,
   // once the replies owed before it are in or waited out, and whatever comes back,
-  // or nothing, shows no box and silences nothing. LastOutcome tells how it ended.
+  // or nothing, shows no box and silences nothing, nor does it wait for the link
+  // to be brought back in step. LastOutcome tells how it ended.
   void RequestUnheeded(const std::string& command, bool stxEtx, int timeoutTicks, const TReplyHandler& handler);
   // A Request whose caller says the indicator's refusal in its own box, so that a
   // refused step shows one box: the engine shows no "Invalid Setting" for it, and

@@ -331,6 +331,13 @@ TEST(TRequestEngine, OutOfStepTheIdentificationGoesFirstAndWhatCameBeforeItsAnsw
   EXPECT_EQ(silent.engine.LastOutcome(), TRequestOutcome::kUnanswered);
   EXPECT_EQ(silent.notResponding, 1);
   EXPECT_EQ(silent.ticks, 50);
+
+  // A closing command loads nothing: it goes out at once all the same.
+  TScriptedLink closing;
+  closing.engine.InStep = [] { return false; };
+  closing.replies = {"0"};
+  closing.engine.RequestUnheeded("TDD1;", false, 70, SetReply);
+  EXPECT_EQ(closing.sent, std::vector<std::string>{"TDD1;"});
 }
 
 TEST(TRequestEngine, DelayCountsTicksAndAbortCutsItShort) {
