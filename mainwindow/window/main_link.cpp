@@ -54,7 +54,8 @@ bool TFrmMain::WaitLinkClear() {
   while (!ledger_.Clear()) {
     if (!LinkActive() || !DelayTicks(1)) return false;
   }
-  return LinkActive();
+  // A reply waited out may still come: what follows loads values.
+  return engine_.RegainStep() && LinkActive();
 }
 
 void TFrmMain::FIOInterfaceRxData(const std::string& data, TickClock::time_point readAt) {

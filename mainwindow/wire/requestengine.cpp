@@ -102,6 +102,18 @@ void TRequestEngine::BringInStep(TWait& wait, int timeoutTicks) {
   wait.countdown = timeoutTicks;
 }
 
+bool TRequestEngine::RegainStep() {
+  if (!InStep || InStep()) return true;
+  if (current_ || !LinkActive || !LinkActive()) return false;
+  TWait wait;
+  current_ = &wait;
+  NotifyBusy();
+  BringInStep(wait, 0);
+  current_ = nullptr;
+  NotifyBusy();
+  return !wait.done;
+}
+
 TRequestOutcome TRequestEngine::OutcomeOf(const TWait& wait) {
   if (wait.accepted && wait.countdown > 0) return TRequestOutcome::kAccepted;
   if (wait.aborted) return TRequestOutcome::kLinkLost;

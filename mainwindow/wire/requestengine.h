@@ -81,6 +81,10 @@ class TRequestEngine {
   // have acted): the engine shows no "Instrument Not Responding" either.
   bool RequestTellingFailureItself(const std::string& command, bool stxEtx, int timeoutTicks,
                                    const TReplyHandler& handler, const std::string& prefix);
+  // Brings the link's account back in step, when it is not, for commands that
+  // load a value without a Request (a settings transfer): false when the step
+  // query went unanswered, the link went or a Request waits.
+  bool RegainStep();
   // Waits n ticks while pumping; false when the wait was cut short by Abort.
   bool DelayTicks(int n);
 

@@ -332,6 +332,18 @@ TEST(TRequestEngine, OutOfStepTheIdentificationGoesFirstAndWhatCameBeforeItsAnsw
   EXPECT_EQ(silent.notResponding, 1);
   EXPECT_EQ(silent.ticks, 50);
 
+  // What loads values without a Request brings the link back in step first.
+  TScriptedLink transfer;
+  bool transferInStep = false;
+  transfer.engine.InStep = [&] { return transferInStep; };
+  transfer.engine.StepRegained = [&] { transferInStep = true; };
+  transfer.replies = {"0", "\"\",\"SIM00001\",\"2.10\""};
+  EXPECT_TRUE(transfer.engine.RegainStep());
+  EXPECT_EQ(transfer.sent, std::vector<std::string>{TRequestEngine::kStepQuery});
+  EXPECT_TRUE(transfer.engine.RegainStep());
+  EXPECT_EQ(transfer.sent.size(), 1u);
+  EXPECT_FALSE(transfer.engine.Busy());
+
   // A closing command loads nothing: it goes out at once all the same.
   TScriptedLink closing;
   closing.engine.InStep = [] { return false; };
