@@ -49,12 +49,14 @@ void TReplyLedger::Tick() {
       Expire(owed);
     }
   }
-  std::erase_if(owed_, [](const TOwed& owed) { return owed.late && owed.graceLeft <= 0; });
+  const auto waitedOut = std::erase_if(owed_, [](const TOwed& owed) { return owed.late && owed.graceLeft <= 0; });
+  if (waitedOut > 0) inStep_ = false;
 }
 
 void TReplyLedger::Reset() {
   owed_.clear();
   streaming_ = false;
+  inStep_ = true;
 }
 
 bool TReplyLedger::ClearFor(TReplyOwner owner, const std::string& command) const {

@@ -4,9 +4,11 @@
 // owed one: a reply that comes after its command's time-out is still that
 // command's, and is dropped rather than handed to whatever waits now. A command
 // whose reply never came is waited out after a late allowance; the next command
-// that loads what it reads goes out only once nothing earlier is owed. While the
-// indicator streams, a reply that does not fit the oldest owed command is a
-// stream sample. GUI thread only.
+// that loads what it reads goes out only once nothing earlier is owed. A reply
+// waited out may still come, however late: the account is then out of step until
+// a reply that can answer nothing else shows where the indicator's answers stand.
+// A reply that does not fit the oldest owed command is no answer to it: a stream
+// sample or a stray. GUI thread only.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -61,6 +63,11 @@ class TReplyLedger {
 
   // Nothing is owed: a command that loads its reply may go out.
   bool Clear() const { return owed_.empty(); }
+  // No reply waited out can still come: each reply is its command's.
+  bool InStep() const { return inStep_; }
+  // A reply that can answer only the command sent last came: every reply waited
+  // out before it has come or never will.
+  void RegainStep() { inStep_ = true; }
   // Only replies to this very command of this owner are owed (interchangeable).
   bool ClearFor(TReplyOwner owner, const std::string& command) const;
   bool Owes(std::uint64_t id) const;
@@ -83,4 +90,5 @@ class TReplyLedger {
   std::deque<TOwed> owed_;
   std::uint64_t nextId_ = 1;
   bool streaming_ = false;
+  bool inStep_ = true;
 };

@@ -1,6 +1,7 @@
 #include "mainwindow/calibration/calbackupfile.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "components/CEVersionInfo.h"
 #include "platform/exepath.h"
@@ -87,10 +88,40 @@ TCalBackup ReadCalBackup(const TMemIniFile& ini) {
   backup.identity.indicatorModel = ini.ReadString(kHeader, QStringLiteral("IndicatorModel"), QString());
   backup.identity.indicatorVersion = ini.ReadString(kHeader, QStringLiteral("IndicatorVersion"), QString());
   backup.identity.indicatorSerialNo = ini.ReadString(kHeader, QStringLiteral("IndicatorSerialNo"), QString());
-  for (int i = 0; i < kCalBlocks; ++i)
-    backup.values[static_cast<std::size_t>(i)] = ini.ReadString(kCalData, BlockKey(i), QString()).toLatin1().toStdString();
+  for (int i = 0; i < kCalBlocks; ++i) {
+    const auto n = static_cast<std::size_t>(i);
+    backup.values[n] = ini.ReadString(kCalData, BlockKey(i), QString()).toLatin1().toStdString();
+    backup.present[n] = ini.ValueExists(kCalData, BlockKey(i));
+  }
   backup.storedChecksum = ini.ReadInteger(kCalData, QStringLiteral("CheckSum"), 0);
   return backup;
+}
+
+namespace {
+
+bool InBackupForm(int block, std::string_view value) {
+  const std::string number = std::to_string(block) + ',';
+  if (!value.starts_with(number)) return false;
+  value.remove_prefix(number.size());
+  for (std::string_view rest = value;;) {
+    const std::string_view word = rest.substr(0, rest.find(','));
+    if (word.empty() || !std::all_of(word.begin(), word.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+      return false;
+    if (word.size() == rest.size()) return true;
+    rest.remove_prefix(word.size() + 1);
+  }
+}
+
+}  // namespace
+
+QString IncompleteBackup(const TCalBackup& backup) {
+  for (int i = 0; i < kCalBlocks; ++i) {
+    const auto n = static_cast<std::size_t>(i);
+    if (!backup.present[n]) return QStringLiteral("block %1 is missing").arg(i);
+    if (backup.values[n].empty()) return QStringLiteral("block %1 is empty").arg(i);
+    if (!InBackupForm(i, backup.values[n])) return QStringLiteral("block %1 is not as a backup writes it").arg(i);
+  }
+  return {};
 }
 
 std::vector<QString> RestoreQuestions(const TCalBackup& backup, const TCalIdentity& here,

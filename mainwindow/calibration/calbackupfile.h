@@ -44,6 +44,7 @@ void FillCalBackup(TMemIniFile& ini, const TCalIdentity& identity, const std::ve
 struct TCalBackup {
   TCalIdentity identity;
   std::array<std::string, kCalBlocks> values;
+  std::array<bool, kCalBlocks> present{};  // the file has the block's key
   int32_t storedChecksum = 0;
 
   // The checksum the five block lines give.
@@ -51,6 +52,11 @@ struct TCalBackup {
 };
 
 TCalBackup ReadCalBackup(const TMemIniFile& ini);
+
+// What keeps the backup from being restored whole, or an empty text: every block
+// must be there as a backup writes it, its number, then hexadecimal words, each
+// after a comma ("2,1002,0000,5A5A").
+QString IncompleteBackup(const TCalBackup& backup);
 
 // The questions a restore asks, in the order it asks them, about what differs
 // between the backup and the viewer and indicator at hand; each is a "Continue?"

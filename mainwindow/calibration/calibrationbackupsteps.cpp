@@ -1,6 +1,7 @@
 // Backing up the indicator's calibration blocks into a file and restoring them
-// from one. A backup writes its file only when every block was read; a restore that
-// stops partway says which blocks reached the indicator.
+// from one. A backup writes its file only when every block was read; a restore
+// sends only a file that holds every block, and one that stops partway says which
+// blocks reached the indicator.
 #include <QRegularExpression>
 #include <stdexcept>
 
@@ -11,14 +12,6 @@
 namespace {
 
 const QString kCalFileFilter = QStringLiteral("Calibration files (*.cal);;All files (*.*)");
-
-// A block value goes on the wire as it stands: it must not carry a command end or
-// a frame mark that would make the indicator take part of it as a command of its own.
-bool Sendable(const std::string& value) {
-  for (const char c : value)
-    if (c == ';' || static_cast<unsigned char>(c) < 32) return false;
-  return true;
-}
 
 bool NamesModel(const QString& product, const QString& model) {
   return product.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(model))));
@@ -50,16 +43,21 @@ std::vector<TCalBlock> TCalibrationSteps::ReadCalData(const QString& fileName) {
   for (int i = 0; i < kCalBlocks; ++i) {
     context.calData.clear();
     // The reply echoes its block's number: a reply of another block is never filed under this one.
-    const std::optional<TMiss> miss = Act("BCA?" + std::to_string(i) + ";", host_.ReplyTimeout(), CalDataReply,
+    const std::optional<TMiss> miss = Try("BCA?" + std::to_string(i) + ";", host_.ReplyTimeout(), CalDataReply,
                                           std::to_string(i) + ",");
     if (!miss && context.calData.size() > 1) {
       blocks.push_back({i, context.calData});
       continue;
     }
-    const QString why = !miss                        ? QStringLiteral("the indicator sent no data for block %1")
-                        : *miss == TMiss::kRefused ? QStringLiteral("the indicator refused to send block %1")
-                                                   : QStringLiteral("the indicator did not answer for block %1");
-    Tell(QStringLiteral("Backing up the calibration failed: %1. Nothing was written to %2.").arg(why.arg(i), fileName));
+    const QString why = !miss                         ? QStringLiteral("the indicator sent no data for block %1")
+                        : *miss == TMiss::kRefused  ? QStringLiteral("the indicator refused to send block %1")
+                        : *miss == TMiss::kLinkLost ? QStringLiteral("the connection was lost at block %1")
+                                                    : QStringLiteral("the indicator did not answer for block %1");
+    const QString message =
+        QStringLiteral("Backing up the calibration failed: %1. Nothing was written to %2.").arg(why.arg(i), fileName);
+    // One box says both what went and that the file is as it was.
+    const QString loss = miss == TMiss::kLinkLost ? host_.TakeLinkLoss() : QString();
+    Tell(loss.isEmpty() ? message : loss + QLatin1Char(' ') + message);
   }
   return blocks;
 }
@@ -92,7 +90,7 @@ void TCalibrationSteps::WriteCalData(const TCalBackup& backup) {
       const QString loss = host_.TakeLinkLoss();
       Tell(loss.isEmpty() ? message : loss + QLatin1Char(' ') + message);
     }
-    FailAfterAction(message, TReRead::kZeroAndSpan);
+    FailAfterAction(message, TReRead::kCalibration);
   }
   AskSaveCalibration();
 }
@@ -114,9 +112,11 @@ bool TCalibrationSteps::LoadCalFile(const QString& fileName) {
     Fail(QStringLiteral("Calibration file %1 cannot be read (%2).").arg(fileName, ini.LoadError()));
   const TCalBackup backup = ReadCalBackup(ini);
   RequireOwnModel(backup, fileName);
-  for (int i = 0; i < kCalBlocks; ++i)
-    if (!Sendable(backup.values[static_cast<std::size_t>(i)]))
-      Fail(QStringLiteral("Calibration file %1 holds a block that cannot be sent (BCA%2).").arg(fileName).arg(i));
+  // A file known to be incomplete would leave the indicator partly restored: it is
+  // refused before anything is sent. A block goes on the wire as it stands, and
+  // one in the backup's form carries no command end or frame mark.
+  if (const QString fault = IncompleteBackup(backup); !fault.isEmpty())
+    Fail(QStringLiteral("Calibration file %1 cannot be restored: %2. Nothing was sent.").arg(fileName, fault));
   for (const QString& question : RestoreQuestions(backup, Identity(), dialect_.serialNumberQuestion))
     if (Prompter().MessageDlg(question, TMsgDlgType::mtWarning, mbYes | mbNo) != mrYes) return false;
   WriteCalData(backup);

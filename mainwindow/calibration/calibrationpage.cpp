@@ -3,17 +3,32 @@
 #include <QFontDatabase>
 #include <QPushButton>
 #include <cmath>
+#include <cstdlib>
 
 #include "mainwindow/fields/decimalkeys.h"
 #include "protocol/tools.h"
 #include "ui_calibrationpage.h"
+
+namespace {
+
+// Tenths of a count with one place more than the display's decimals. The scaled
+// text takes five places at most: at five decimals the tenth goes behind them.
+std::string TenthsText(int32_t tenths, int decimals, char decimalChar) {
+  if (decimals < 5) return IntToFixedStr(tenths, decimals + 1, decimalChar);
+  const int32_t counts = tenths / 10;
+  std::string text = IntToFixedStr(counts, decimals, decimalChar);
+  if (tenths < 0 && counts == 0) text.insert(0, 1, '-');
+  return text + static_cast<char>('0' + std::abs(tenths % 10));
+}
+
+}  // namespace
 
 QString LinearisationRow(int point, int32_t percent, int32_t weight, int decimals, char decimalChar,
                          const QString& unit) {
   if (percent == 0) return QStringLiteral("%1:").arg(point);
   // The indicator keeps the weight in sixteenths of a count: one decimal more shows it.
   const auto tenths = static_cast<int32_t>(std::nearbyint(weight * 10.0 / 16.0));
-  const std::string w = IntToFixedStr(tenths, decimals + 1, decimalChar);
+  const std::string w = TenthsText(tenths, decimals, decimalChar);
   return QStringLiteral("%1: %2%   %3 %4")
       .arg(point)
       .arg(percent, 4)

@@ -12,12 +12,13 @@ namespace {
 constexpr int kStatusPollTicks = 5;
 constexpr int kDoneAnswers = 5;
 constexpr int kDirectLimit = 32000;
+constexpr int kLinPoints = 10;
 
 // What the indicator may hold after a step failed at a stage where it may have acted.
 const char* const kMayHoldZero = "the indicator may hold a new zero.";
 const char* const kMayHoldSpan = "the indicator may hold a new span.";
 const char* const kMayHoldZeroAndSpan = "the indicator may hold the new zero and span.";
-const char* const kHoldsZero = "the indicator holds the new zero.";
+const char* const kRefusedSpanHoldsZero = "the indicator refused the span and holds the new zero.";
 const char* const kMayHoldPoint = "the indicator may hold the new point.";
 const char* const kMayHaveCleared = "the indicator may have cleared the point.";
 
@@ -40,6 +41,12 @@ class TCalLock {
 
 void TCalibrationSteps::Fail(const char* message) { throw std::runtime_error(message); }
 void TCalibrationSteps::Fail(const QString& message) { throw std::runtime_error(message.toLatin1().toStdString()); }
+
+void TCalibrationSteps::FailRequest(const char* message) const {
+  if (host_.LastOutcome() == TRequestOutcome::kRefused)
+    Fail(QString::fromLatin1(message) + QStringLiteral(": the indicator refused it."));
+  Fail(message);
+}
 
 void TCalibrationSteps::Tell(const QString& message) {
   Prompter().MessageDlg(message, TMsgDlgType::mtError, mbOK);
@@ -121,24 +128,26 @@ std::optional<TCalibrationSteps::TMiss> TCalibrationSteps::Try(const std::string
   }
 }
 
+bool TCalibrationSteps::ReadBackPoint(int point) {
+  const std::string n = std::to_string(point);
+  return host_.ReRead("LIC?" + n, LinPointReply, "LIC" + n + ",");
+}
+
 void TCalibrationSteps::ReadBack(TReRead reRead, int point) {
-  TReplyContext& context = host_.ReplyContext();
-  switch (reRead) {
-    case TReRead::kZeroAndSpan: {
-      const std::pair<const std::string&, TField> values[] = {{dialect_.zeroReadBack, TField::kDirectZero},
-                                                              {dialect_.spanReadBack, TField::kDirectSpan}};
-      for (const auto& [query, field] : values) {
-        if (!host_.ReRead(query, IntegerReply, query.substr(0, 3))) return;
-        host_.ShowDirectValue(field, context.replyValue);
-      }
-      break;
-    }
-    case TReRead::kPoint: {
-      const std::string n = std::to_string(point);
-      host_.ReRead("LIC?" + n, LinPointReply, "LIC" + n + ",");
-      break;
-    }
+  if (reRead == TReRead::kPoint) {
+    ReadBackPoint(point);
+    return;
   }
+  TReplyContext& context = host_.ReplyContext();
+  const std::pair<const std::string&, TField> values[] = {{dialect_.zeroReadBack, TField::kDirectZero},
+                                                          {dialect_.spanReadBack, TField::kDirectSpan}};
+  for (const auto& [query, field] : values) {
+    if (!host_.ReRead(query, IntegerReply, query.substr(0, 3))) return;
+    host_.ShowDirectValue(field, context.replyValue);
+  }
+  if (reRead == TReRead::kCalibration)
+    for (int p = 1; p <= kLinPoints; ++p)
+      if (!ReadBackPoint(p)) return;
 }
 
 void TCalibrationSteps::FailAfterAction(const QString& stage, const char* consequence, TReRead reRead, int point) {
@@ -190,7 +199,7 @@ struct TCalibrationSteps::TAbsoluteTexts {
 
 void TCalibrationSteps::CalibrateAbsolute(const std::string& query, const std::string& mnemonic,
                                           const TAbsoluteTexts& texts) {
-  if (!Query(query, IntegerReply, query.substr(0, 3))) Fail(texts.readFailed);
+  if (!Query(query, IntegerReply, query.substr(0, 3))) FailRequest(texts.readFailed);
   const std::optional<int32_t> value =
       host_.AskAbsoluteValue(QString::fromLatin1(texts.prompt), host_.ReplyContext().replyValue);
   if (host_.Closing()) throw TStepAborted{};
@@ -202,7 +211,7 @@ void TCalibrationSteps::WriteMv(const std::string& mnemonic, int32_t value, cons
                                 const char* holding, const char* refusedHolding) {
   const int ticks = dialect_.mvWriteTicks > 0 ? dialect_.mvWriteTicks : host_.ReplyTimeout();
   if (const auto miss = Act(mnemonic + std::to_string(value), ticks, SetReply)) {
-    if (*miss == TMiss::kRefused && !refusedHolding) Fail(failure);
+    if (*miss == TMiss::kRefused && !refusedHolding) FailRequest(failure);
     if (*miss == TMiss::kRefused) FailAfterAction(QString::fromLatin1(failure), refusedHolding, TReRead::kZeroAndSpan);
     FailAfterAction(QString::fromLatin1(failure), holding, TReRead::kZeroAndSpan);
   }
@@ -213,7 +222,7 @@ void TCalibrationSteps::WriteMv(const std::string& mnemonic, int32_t value, cons
 void TCalibrationSteps::CalibrateLive(const std::string& mnemonic, const char* failure, const char* waiting,
                                       const char* holding) {
   if (const auto miss = Act(mnemonic + ";", host_.ReplyTimeout(), SetReply)) {
-    if (*miss == TMiss::kRefused) Fail(failure);
+    if (*miss == TMiss::kRefused) FailRequest(failure);
     FailAfterAction(QString::fromLatin1(failure), holding, TReRead::kZeroAndSpan);
   }
   WaitCalDone(mnemonic, waiting, holding);
@@ -224,7 +233,7 @@ void TCalibrationSteps::AskSaveCalibration() {
       "Save calibration in indicator? If you select 'No' here, 'Write Settings' can be used later to save the "
       "calibration.");
   if (Prompter().MessageDlg(question, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) return;
-  if (!Query("TDD1;", SetReply)) Fail("Save settings to indicator failed");
+  if (!Query("TDD1;", SetReply)) FailRequest("Save settings to indicator failed");
   host_.SetInSync(false);
 }
 
@@ -283,7 +292,7 @@ void TCalibrationSteps::BTnSpanClick() {
                          kMayHoldSpan});
     } else {
       const int32_t weight = WeightCount(TField::kSpanWeight, "Invalid span weight value. Calibration failed.");
-      if (!Query("CWT" + std::to_string(weight), SetReply)) Fail("Setting calibration weight failed");
+      if (!Query("CWT" + std::to_string(weight), SetReply)) FailRequest("Setting calibration weight failed");
       CalibrateLive(span, "Initiating span calibration failed", "Waiting for the span calibration to finish failed",
                     kMayHoldSpan);
     }
@@ -309,7 +318,7 @@ void TCalibrationSteps::btnCalDirectClick() {
     WriteMv(dialect_.zeroMnemonic, zero, "Writing mV/V zero calibration value failed", kMayHoldZero);
     // The zero is the indicator's now, whatever happens to the span.
     WriteMv(dialect_.spanMnemonic, span, "Writing mV/V span calibration value failed", kMayHoldZeroAndSpan,
-            kHoldsZero);
+            kRefusedSpanHoldsZero);
     AskSaveCalibration();
     return true;
   });
@@ -323,7 +332,7 @@ void TCalibrationSteps::BtnLSetClick() {
     const int32_t weight =
         WeightCount(TField::kLinWeight, "Invalid linearisation weight value. Setting linearisation point failed.");
     if (const auto miss = Act("LIC" + n + "," + std::to_string(weight), host_.ReplyTimeout() * 10, SetReply)) {
-      if (*miss == TMiss::kRefused) Fail("Setting linearisation point failed");
+      if (*miss == TMiss::kRefused) FailRequest("Setting linearisation point failed");
       FailAfterAction(QStringLiteral("Setting linearisation point %1 failed").arg(point), kMayHoldPoint,
                       TReRead::kPoint, point);
     }
@@ -341,7 +350,7 @@ void TCalibrationSteps::BtnLClearClick() {
     const int point = SelectedPoint();
     const std::string n = std::to_string(point);
     if (const auto miss = Act("LIC" + n + ";", host_.ReplyTimeout(), SetReply)) {
-      if (*miss == TMiss::kRefused) Fail("Clearing linearisation point failed");
+      if (*miss == TMiss::kRefused) FailRequest("Clearing linearisation point failed");
       FailAfterAction(QStringLiteral("Clearing linearisation point %1 failed").arg(point), kMayHaveCleared,
                       TReRead::kPoint, point);
     }

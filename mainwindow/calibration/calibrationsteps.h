@@ -39,9 +39,10 @@ class TCalibrationSteps {
     // The indicator did not answer a request and the technician has been told:
     // the step ends without a box of its own.
     virtual bool Unanswered() const = 0;
-    // A request through the engine; false when no reply was accepted in time.
-    // stepTellsSilence: the step says in its own box what a time-out means, so the
-    // engine shows no "Instrument Not Responding" for it.
+    // A request through the engine; false when no reply was accepted in time. The
+    // step says the indicator's refusal in its own box, so the engine shows no
+    // "Invalid Setting"; stepTellsSilence: the step also says what a time-out
+    // means, and the engine shows no "Instrument Not Responding" either.
     virtual bool Request(const std::string& command, int timeoutTicks, const TReplyHandler& handler,
                          const std::string& prefix, bool stepTellsSilence) = 0;
     // How the last request ended.
@@ -110,6 +111,9 @@ class TCalibrationSteps {
   // Ends a step with its message for the application's error box.
   [[noreturn]] static void Fail(const char* message);
   [[noreturn]] static void Fail(const QString& message);
+  // Fails with message, adding that the indicator refused the step's request
+  // when it did: one box says both.
+  [[noreturn]] void FailRequest(const char* message) const;
   // Ends a step with its message, shown while the step still holds the window, so
   // that nothing goes to the indicator while it is open.
   [[noreturn]] static void Tell(const QString& message);
@@ -117,7 +121,9 @@ class TCalibrationSteps {
   enum class TMiss { kRefused, kUnanswered, kLinkLost };
   // What a step that failed after the indicator may have acted reads back, so that
   // the page shows what the indicator holds.
-  enum class TReRead { kZeroAndSpan, kPoint };
+  // kCalibration: zero, span and every linearisation point, all that a restore's
+  // blocks can change.
+  enum class TReRead { kZeroAndSpan, kPoint, kCalibration };
   // Runs body as one step; body says whether the settings are read again after it.
   void RunStep(const std::function<bool()>& body);
   void EnterCalMode();
@@ -139,6 +145,8 @@ class TCalibrationSteps {
   // The same with the whole message.
   [[noreturn]] void FailAfterAction(const QString& message, TReRead reRead, int point = 0);
   void ReadBack(TReRead reRead, int point);
+  // False when the indicator gave no answer to the read-back.
+  bool ReadBackPoint(int point);
   bool LinkLost() const;
   void Delay(int ticks);
   // A status wait whose end is unknown ends the step with stage.

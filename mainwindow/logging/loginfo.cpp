@@ -77,7 +77,11 @@ void TLoggingInfo::AddPoint(bool on, TSamplePoints& sample) const {
 void TLoggingInfo::AddStatus(bool useWordB, int32_t wordA, int32_t wordB, TSamplePoints& sample) const {
   if (source_ == 0) return;
   const TLogSignal& signal = LogSignalNames[static_cast<std::size_t>(source_)];
-  const bool bit = useWordB && signal.usesWordB ? (wordB & signal.maskB) != 0 : (wordA & signal.maskA) != 0;
+  const bool readsWordB = useWordB && signal.usesWordB;
+  // A signal that only word B carries is not read without it: no point, rather
+  // than one that reads as off.
+  if (!readsWordB && signal.maskA == 0) return;
+  const bool bit = readsWordB ? (wordB & signal.maskB) != 0 : (wordA & signal.maskA) != 0;
   AddPoint(bit != signal.inverted, sample);
 }
 

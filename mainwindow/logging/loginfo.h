@@ -45,7 +45,8 @@ class TLoggingInfo {
   // the channel is off.
   void AddPoint(bool on, TSamplePoints& sample) const;
   // The point of these status words: the signal's bit in word B when useWordB and
-  // the signal reads that word, else in word A.
+  // the signal reads that word, else in word A; none for a signal that only word B
+  // carries when it is not read.
   void AddStatus(bool useWordB, int32_t wordA, int32_t wordB, TSamplePoints& sample) const;
   // Sample n of the log, as the trace draws it; whether it lies above the half level.
   double PointValue(std::size_t n) const;

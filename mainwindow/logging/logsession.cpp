@@ -66,10 +66,12 @@ void TLogSession::BtnStartClick() {
       SetupChart(true);
       traces_.SetWeightTitle();
       SelectLogFormat();
-      // An unanswered format query has had its box, the action's one: the log runs
-      // without status word B, and the channels it cannot show are not warned of
-      // in a second box.
-      if (!host_.Unanswered() && StartStands(startedAt)) WarnUnsupportedChannels();
+      // An unanswered format query's box is the action's one: it names the
+      // channels that the log, running without status word B, cannot show.
+      if (host_.Unanswered())
+        host_.ShowMessage(NotRespondingText());
+      else if (StartStands(startedAt))
+        WarnUnsupportedChannels();
       if (StartStands(startedAt)) {
         logMode_ = choice_.mode;
         logStart_ = Now();
@@ -156,8 +158,7 @@ void TLogSession::SelectLogFormat() {
   host_.SetBusyCursor(false);
 }
 
-std::optional<QString> TLogSession::UnsupportedChannelsWarning() const {
-  if (cof12Supported_) return std::nullopt;
+QString TLogSession::UnreadableChannels() const {
   QString list;
   for (int i = 0; i < TLogTraces::kChannels; ++i) {
     const int source = traces_.Info(i).Source();
@@ -166,9 +167,24 @@ std::optional<QString> TLogSession::UnsupportedChannelsWarning() const {
                   .arg(i + 1)
                   .arg(QString::fromLatin1(LogSignalNames[static_cast<std::size_t>(source)].name));
   }
+  return list;
+}
+
+std::optional<QString> TLogSession::UnsupportedChannelsWarning() const {
+  if (cof12Supported_) return std::nullopt;
+  const QString list = UnreadableChannels();
   if (list.isEmpty()) return std::nullopt;
   return QStringLiteral("Your indicator doesn't support COF12, therefore the following IOs cannot be logged: ") +
          list + QStringLiteral(". To log IOs 5 to 8 please upgrade the indicator.");
+}
+
+QString TLogSession::NotRespondingText() const {
+  QString list = UnreadableChannels();
+  const QString silence = QStringLiteral("Instrument Not Responding");
+  if (list.isEmpty()) return silence;
+  list.chop(2);
+  return silence + QStringLiteral(". Without an answer to COF12 the following IOs cannot be logged: ") + list +
+         QLatin1Char('.');
 }
 
 void TLogSession::WarnUnsupportedChannels() {

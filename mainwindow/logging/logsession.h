@@ -60,7 +60,8 @@ class TLogSession {
     // The dialog's choices, read only after it ended with OK.
     virtual TLogChoice LogChoice() const = 0;
     virtual TChartInputs ChartInputs() const = 0;
-    // A request answered "0" (AckReply), or a set command ("?" reported, SetReply).
+    // A request answered "0" (AckReply), whose silence the session tells of in its
+    // own box; or a set command ("?" reported, SetReply).
     virtual bool QueryAck(const std::string& command) = 0;
     virtual bool QuerySet(const std::string& command) = 0;
     // A request of this action got no answer and the technician was told so.
@@ -139,6 +140,9 @@ class TLogSession {
   void LogSample(const std::string& reply) { LogSample(reply, Now()); }
   // The text of the warning about channels that need "COF12;", or nothing.
   std::optional<QString> UnsupportedChannelsWarning() const;
+  // The box of a format query that went unanswered: the silence, and the
+  // channels that cannot be logged without status word B.
+  QString NotRespondingText() const;
 
   // --- Chart
   void SetupChart(bool full);
@@ -164,6 +168,8 @@ class TLogSession {
   void SetTimeRange(double min, double max);
   void SelectLogFormat();
   void WarnUnsupportedChannels();
+  // "Digital <n>: <signal>, " for each channel on a signal only word B carries.
+  QString UnreadableChannels() const;
   void SetNextSampleDue(Clock::time_point now);
   void FillRepeats();
   void ZoomBy(double endsMove);

@@ -120,10 +120,12 @@ void TFrmMain::FormCreate() {
   LoadReplyTimeout();
 
   engine_.LinkActive = [this] { return LinkActive(); };
-  engine_.Send = [this](const std::string& command, bool stxEtx, int timeoutTicks) {
-    return SendCommand(command, stxEtx, TReplyOwner::kRequest, timeoutTicks);
+  engine_.Send = [this](const std::string& command, bool stxEtx, int timeoutTicks, TReplyShape fits) {
+    return SendCommand(command, stxEtx, TReplyOwner::kRequest, timeoutTicks, std::move(fits));
   };
   engine_.LinkClear = [this] { return ledger_.Clear(); };
+  engine_.InStep = [this] { return ledger_.InStep(); };
+  engine_.StepRegained = [this] { ledger_.RegainStep(); };
   engine_.GiveUp = [this](std::uint64_t entry) { ledger_.GiveUp(entry); };
   engine_.ShowNotResponding = [] { Prompter().ShowMessage(QStringLiteral("Instrument Not Responding")); };
   engine_.BusyChanged = [this] { PushPollState(); };

@@ -57,7 +57,8 @@ class TFrmMain : public QMainWindow {
   std::uint64_t SendCommand(const std::string& text, bool stxEtx, TReplyOwner owner = TReplyOwner::kOther,
                             int timeoutTicks = -1, TReplyShape fits = {});
   // Pumps events until no reply is owed to an earlier command (each is answered
-  // or waited out); false when the link went.
+  // or waited out) and the link is in step; false when the link went or could
+  // not be brought back in step.
   bool WaitLinkClear();
   TReplyLedger& ReplyLedger() { return ledger_; }
   // Bound to the link's OnRxData: cuts the stream into replies, each of them come

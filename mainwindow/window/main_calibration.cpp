@@ -76,8 +76,8 @@ bool TFrmMain::TCalibrationHost::Unanswered() const { return w_.engine_.Unanswer
 
 bool TFrmMain::TCalibrationHost::Request(const std::string& command, int timeoutTicks, const TReplyHandler& handler,
                                          const std::string& prefix, bool stepTellsSilence) {
-  if (!stepTellsSilence) return w_.Request(command, false, timeoutTicks, handler, prefix);
-  return w_.engine_.RequestTellingSilenceItself(command, false, timeoutTicks, handler, prefix);
+  if (!stepTellsSilence) return w_.engine_.RequestTellingRefusalItself(command, false, timeoutTicks, handler, prefix);
+  return w_.engine_.RequestTellingFailureItself(command, false, timeoutTicks, handler, prefix);
 }
 
 TRequestOutcome TFrmMain::TCalibrationHost::LastOutcome() const { return w_.engine_.LastOutcome(); }

@@ -54,7 +54,8 @@ bool TFrmMain::WaitLinkClear() {
   while (!ledger_.Clear()) {
     if (!LinkActive() || !DelayTicks(1)) return false;
   }
-  return LinkActive();
+  // A reply waited out may still come: what follows loads values.
+  return engine_.RegainStep() && LinkActive();
 }
 
 void TFrmMain::FIOInterfaceRxData(const std::string& data, TickClock::time_point readAt) {
@@ -269,6 +270,9 @@ void TFrmMain::PushPollState() {
 
 void TFrmMain::LoadReplyTimeout() {
   if (datViewer) FReplyTimeout = std::max(datViewer->GetTimeout(), 1);
+  // The indicator answers in order: the step query's answer may queue behind a
+  // reply that is later still than the late allowance.
+  engine_.stepTimeoutTicks = FReplyTimeout + ledger_.lateAllowanceTicks;
   PushPollState();
 }
 

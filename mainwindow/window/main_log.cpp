@@ -85,7 +85,9 @@ TLogChoice TFrmMain::TLogHost::LogChoice() const {
 
 TChartInputs TFrmMain::TLogHost::ChartInputs() const { return w_.variant_.ChartInputs(*w_.workingData_); }
 
-bool TFrmMain::TLogHost::QueryAck(const std::string& command) { return w_.Query(command, false, AckReply); }
+bool TFrmMain::TLogHost::QueryAck(const std::string& command) {
+  return w_.engine_.RequestTellingFailureItself(command, false, w_.FReplyTimeout, AckReply, {});
+}
 
 bool TFrmMain::TLogHost::QuerySet(const std::string& command) { return w_.Query(command, false, SetReply); }
 

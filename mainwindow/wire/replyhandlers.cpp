@@ -79,4 +79,8 @@ TReplyVerdict CalDataReply(TReplyContext& context, const std::string& reply) {
   return TReplyVerdict::Accept;
 }
 
+TReplyVerdict StepReply(TReplyContext&, const std::string& reply) {
+  return reply.starts_with('"') ? TReplyVerdict::Accept : TReplyVerdict::Wait;
+}
+
 TReplyVerdict ClearWaitReply(TReplyContext&, const std::string&) { return TReplyVerdict::Accept; }

@@ -48,5 +48,8 @@ TReplyVerdict LinPointReply(TReplyContext& context, const std::string& reply);
 // indicator echoes it) is a calibration block: kept whole in calData. A "?" fails
 // and asks for the error box "Invalid Setting".
 TReplyVerdict CalDataReply(TReplyContext& context, const std::string& reply);
+// The indicator's identification, quoted texts that no other query of ours gets
+// back: the answer that shows where the link's replies stand.
+TReplyVerdict StepReply(TReplyContext& context, const std::string& reply);
 // Any reply ends the wait.
 TReplyVerdict ClearWaitReply(TReplyContext& context, const std::string& reply);

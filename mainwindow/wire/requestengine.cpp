@@ -3,6 +3,20 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+namespace {
+
+// The replies the handler would take, tried on a context of their own so that
+// trying one loads nothing.
+TReplyShape ShapeOf(const TReplyHandler& handler, const std::string& prefix) {
+  return [handler, prefix](const std::string& reply) {
+    TReplyContext trial;
+    trial.prefix = prefix;
+    return handler(trial, reply) != TReplyVerdict::Wait;
+  };
+}
+
+}  // namespace
+
 TRequestEngine::TRequestEngine() {
   PumpOnce = [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); };
 }
@@ -21,9 +35,14 @@ void TRequestEngine::RequestUnheeded(const std::string& command, bool stxEtx, in
   Run(command, stxEtx, timeoutTicks, handler, {}, TMode::kUnheeded);
 }
 
-bool TRequestEngine::RequestTellingSilenceItself(const std::string& command, bool stxEtx, int timeoutTicks,
+bool TRequestEngine::RequestTellingRefusalItself(const std::string& command, bool stxEtx, int timeoutTicks,
                                                  const TReplyHandler& handler, const std::string& prefix) {
-  return Run(command, stxEtx, timeoutTicks, handler, prefix, TMode::kCallerTellsSilence);
+  return Run(command, stxEtx, timeoutTicks, handler, prefix, TMode::kCallerTellsRefusal);
+}
+
+bool TRequestEngine::RequestTellingFailureItself(const std::string& command, bool stxEtx, int timeoutTicks,
+                                                 const TReplyHandler& handler, const std::string& prefix) {
+  return Run(command, stxEtx, timeoutTicks, handler, prefix, TMode::kCallerTellsFailure);
 }
 
 bool TRequestEngine::Run(const std::string& command, bool stxEtx, int timeoutTicks, const TReplyHandler& handler,
@@ -40,26 +59,59 @@ bool TRequestEngine::Run(const std::string& command, bool stxEtx, int timeoutTic
   NotifyBusy();
   // Every reply owed to an earlier command comes, or is waited out, first.
   while (!wait.done && LinkClear && !LinkClear()) PumpOnce();
+  // A command whose answer nobody looks at loads nothing: it goes out as it is.
+  if (!wait.done && heeded && InStep && !InStep()) BringInStep(wait, timeoutTicks);
   if (!wait.done) {
     wait.handler = handler;
     context_.prefix = prefix;
     context_.failureMessage.clear();
-    if (Send) wait.entry = Send(command, stxEtx, timeoutTicks);
+    if (Send) wait.entry = Send(command, stxEtx, timeoutTicks, ShapeOf(handler, prefix));
     if (wait.entry == 0) Finish(wait, false);
   }
   while (!wait.done) PumpOnce();
   if (wait.entry != 0 && GiveUp) GiveUp(wait.entry);
   const std::string failure = std::move(context_.failureMessage);
   context_.failureMessage.clear();
-  if (heeded && !failure.empty() && ShowFailure) ShowFailure(failure);
+  if (mode == TMode::kHeeded && !failure.empty() && ShowFailure) ShowFailure(failure);
   if (heeded && wait.unanswered) {
-    if (mode == TMode::kHeeded && ShowNotResponding) ShowNotResponding();
+    if (mode != TMode::kCallerTellsFailure && ShowNotResponding) ShowNotResponding();
     MarkUnanswered();
   }
   current_ = nullptr;
   outcome_ = OutcomeOf(wait);
   NotifyBusy();
   return outcome_ == TRequestOutcome::kAccepted;
+}
+
+void TRequestEngine::BringInStep(TWait& wait, int timeoutTicks) {
+  wait.handler = StepReply;
+  wait.stepQuery = true;
+  wait.countdown = stepTimeoutTicks;
+  context_.prefix.clear();
+  if (Send) wait.entry = Send(kStepQuery, false, stepTimeoutTicks, ShapeOf(StepReply, {}));
+  if (wait.entry == 0) {
+    Finish(wait, false);
+    return;
+  }
+  while (!wait.done) PumpOnce();
+  if (GiveUp) GiveUp(wait.entry);
+  if (!wait.accepted) return;
+  if (StepRegained) StepRegained();
+  wait.done = wait.accepted = wait.stepQuery = false;
+  wait.entry = 0;
+  wait.countdown = timeoutTicks;
+}
+
+bool TRequestEngine::RegainStep() {
+  if (!InStep || InStep()) return true;
+  if (current_ || !LinkActive || !LinkActive()) return false;
+  TWait wait;
+  current_ = &wait;
+  NotifyBusy();
+  BringInStep(wait, 0);
+  current_ = nullptr;
+  NotifyBusy();
+  return !wait.done;
 }
 
 TRequestOutcome TRequestEngine::OutcomeOf(const TWait& wait) {
@@ -99,7 +151,8 @@ bool TRequestEngine::Dispatch(std::uint64_t entry, const std::string& reply) {
     case TReplyVerdict::Wait:
       break;
   }
-  if (reply != "?") return false;
+  // Before the step query's answer a "?" may be an earlier command's, come late.
+  if (reply != "?" || wait->stepQuery) return false;
   // The indicator refused a query whose handler takes only numbers: this was its
   // answer, and no other is coming.
   wait->unanswered = true;

@@ -4,7 +4,10 @@
 // time-out counted down in ticks of the window's 10 ms timer. One Request waits
 // at a time; losing the link, swapping it or closing the window ends the wait as
 // a failure. A Request sends only once no earlier reply is owed (the link's
-// account of replies), and takes only the reply owed to its own command. A failed
+// account of replies), and takes only the reply owed to its own command. When the
+// account is out of step (a reply waited out may still come), a query whose
+// answer nothing else can give goes first, and every reply before its answer is
+// dropped: no value is loaded from a reply that answered an earlier command. A failed
 // Request shows its message before it returns, while it still holds the link, so
 // nothing more is sent while the box is open.
 // GUI thread only; the pump, the link and the clock are the owner's.
@@ -12,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "link/replyledger.h"
 #include "mainwindow/wire/replyhandlers.h"
 
 // How a Request ended, so that a step can tell the technician what the indicator
@@ -30,11 +34,21 @@ class TRequestEngine {
   TRequestEngine();
 
   std::function<bool()> LinkActive;
-  // Sends the command and enters it in the link's account with this time-out;
-  // returns its entry (0 when nothing was sent).
-  std::function<std::uint64_t(const std::string& command, bool stxEtx, int timeoutTicks)> Send;
+  // Sends the command and enters it in the link's account with this time-out and
+  // the shape of the replies that can answer it; returns its entry (0 when
+  // nothing was sent).
+  std::function<std::uint64_t(const std::string& command, bool stxEtx, int timeoutTicks, TReplyShape fits)> Send;
   // No earlier reply is owed.
   std::function<bool()> LinkClear;
+  // No reply waited out can still come (the link's account is in step), and the
+  // account's word that a query brought it back in step.
+  std::function<bool()> InStep;
+  std::function<void()> StepRegained;
+  // How long the query that brings the link back in step waits for its answer.
+  int stepTimeoutTicks = 70;
+  // That query: the indicator's identification, whose quoted texts no other
+  // command of ours gets back.
+  static constexpr const char* kStepQuery = "IDN?;";
   // The Request stopped waiting for this entry's reply.
   std::function<void(std::uint64_t entry)> GiveUp;
   // Handles pending events, waiting for one when there are none.
@@ -55,13 +69,22 @@ class TRequestEngine {
   // A command whose answer nobody looks at (a transfer's closing lock and save, the
   // stop of a stream): it goes out even when this action already went unanswered,
   // once the replies owed before it are in or waited out, and whatever comes back,
-  // or nothing, shows no box and silences nothing. LastOutcome tells how it ended.
+  // or nothing, shows no box and silences nothing, nor does it wait for the link
+  // to be brought back in step. LastOutcome tells how it ended.
   void RequestUnheeded(const std::string& command, bool stxEtx, int timeoutTicks, const TReplyHandler& handler);
-  // A Request whose caller says in its own box what a time-out means (the
-  // indicator may have acted): the engine shows no "Instrument Not Responding" for
-  // it, and is otherwise a Request.
-  bool RequestTellingSilenceItself(const std::string& command, bool stxEtx, int timeoutTicks,
+  // A Request whose caller says the indicator's refusal in its own box, so that a
+  // refused step shows one box: the engine shows no "Invalid Setting" for it, and
+  // is otherwise a Request.
+  bool RequestTellingRefusalItself(const std::string& command, bool stxEtx, int timeoutTicks,
                                    const TReplyHandler& handler, const std::string& prefix);
+  // The same, where the caller also says what a time-out means (the indicator may
+  // have acted): the engine shows no "Instrument Not Responding" either.
+  bool RequestTellingFailureItself(const std::string& command, bool stxEtx, int timeoutTicks,
+                                   const TReplyHandler& handler, const std::string& prefix);
+  // Brings the link's account back in step, when it is not, for commands that
+  // load a value without a Request (a settings transfer): false when the step
+  // query went unanswered, the link went or a Request waits.
+  bool RegainStep();
   // Waits n ticks while pumping; false when the wait was cut short by Abort.
   bool DelayTicks(int n);
 
@@ -96,17 +119,21 @@ class TRequestEngine {
     bool accepted = false;
     bool unanswered = false;
     bool aborted = false;
+    bool stepQuery = false;  // waits for the step query's answer, dropping what comes before
   };
   struct TDelay {
     int ticks = 0;
     bool aborted = false;
     TDelay* outer = nullptr;  // a delay whose pump runs this one
   };
-  // What a Request heeds and tells: the quiet rule and every box, all but the box
-  // of silence, or neither.
-  enum class TMode { kHeeded, kCallerTellsSilence, kUnheeded };
+  // What a Request heeds and tells: the quiet rule and every box, all but the
+  // refusal's box, no box, or neither the rule nor a box.
+  enum class TMode { kHeeded, kCallerTellsRefusal, kCallerTellsFailure, kUnheeded };
   bool Run(const std::string& command, bool stxEtx, int timeoutTicks, const TReplyHandler& handler,
            const std::string& prefix, TMode mode);
+  // Sends the step query and waits for its answer; the wait is over (a failure)
+  // when none came.
+  void BringInStep(TWait& wait, int timeoutTicks);
   void Finish(TWait& wait, bool accepted);
   static TRequestOutcome OutcomeOf(const TWait& wait);
   void NotifyBusy();

@@ -38,8 +38,14 @@ TEST(TReplyLedger, AReplyThatNeverComesIsWaitedOutAfterTheLateAllowance) {
   const auto lost = ledger.Owe(TReplyOwner::kRequest, "ENU?;", 30);
   Ticks(ledger, 79);
   EXPECT_TRUE(ledger.Owes(lost));
+  EXPECT_TRUE(ledger.InStep());
   ledger.Tick();
   EXPECT_TRUE(ledger.Clear());
+  // The reply may still come, however late: no later reply is known to be its own
+  // command's until the account is brought back in step.
+  EXPECT_FALSE(ledger.InStep());
+  ledger.RegainStep();
+  EXPECT_TRUE(ledger.InStep());
   // An owner that gives up early starts the allowance at once.
   const auto abandoned = ledger.Owe(TReplyOwner::kTraffic, "IDN?;", 0);
   Ticks(ledger, 1000);
@@ -47,6 +53,15 @@ TEST(TReplyLedger, AReplyThatNeverComesIsWaitedOutAfterTheLateAllowance) {
   ledger.GiveUp(abandoned);
   Ticks(ledger, 50);
   EXPECT_TRUE(ledger.Clear());
+  EXPECT_FALSE(ledger.InStep());
+  ledger.Reset();  // a new link owes nothing that came before it
+  EXPECT_TRUE(ledger.InStep());
+  // A late reply that comes within the allowance keeps the account in step.
+  ledger.Owe(TReplyOwner::kRequest, "ENU?;", 30);
+  Ticks(ledger, 60);
+  EXPECT_TRUE(ledger.Claim("2").entry.late);
+  Ticks(ledger, 100);
+  EXPECT_TRUE(ledger.InStep());
 }
 
 // A reply that cannot answer the oldest command is no one's (a stream sample, a

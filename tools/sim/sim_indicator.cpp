@@ -148,7 +148,9 @@ std::string TSimIndicator::Execute(const std::string& command) {
   if (mnemonic == "BCA") return HandleCalBlock(rest, query);
   if (mnemonic == "MSV") {
     if (rest == "?,0") {
+      // The answer is the stream's first sample.
       streaming_ = true;
+      ++streamedSamples_;
       nextSample_ = std::chrono::steady_clock::now() + StreamInterval();
     }
     return query ? WeightSample() : "?";
@@ -399,10 +401,18 @@ std::string TSimIndicator::TakeStreamed(std::chrono::steady_clock::time_point no
   std::lock_guard lock(mutex_);
   std::string out;
   while (streaming_ && !streamHeld_ && now >= nextSample_) {
-    if (!faults_.silent) out += WeightSample() + "\r\n";
+    if (!faults_.silent) {
+      out += WeightSample() + "\r\n";
+      ++streamedSamples_;
+    }
     nextSample_ += StreamInterval();
   }
   return out;
+}
+
+int TSimIndicator::StreamedSamples() const {
+  std::lock_guard lock(mutex_);
+  return streamedSamples_;
 }
 
 std::string TSimIndicator::WireLog() const {

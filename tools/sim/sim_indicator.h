@@ -64,6 +64,8 @@ class TSimIndicator {
   void ResetInput();
   // Streamed weight samples that have fallen due since the last call.
   std::string TakeStreamed(std::chrono::steady_clock::time_point now);
+  // The streamed samples put out so far, the answer to "MSV?,0" first among them.
+  int StreamedSamples() const;
 
   std::string WireLog() const;
   std::vector<std::string> Commands() const;
@@ -151,6 +153,7 @@ class TSimIndicator {
   int saves_ = 0;
   bool streaming_ = false;
   bool streamHeld_ = false;
+  int streamedSamples_ = 0;
   int calBusyPolls_ = 3;
   int calError_ = 0;
   int calPollsLeft_ = 0;

@@ -312,6 +312,17 @@ TEST_F(TCalibrationViewerTest, ABackupRestoresOntoItsOwnIndicatorWhoseIdHasOuter
   ExpectIdle();
 }
 
+// One place more than the display's five decimals: the tenth of a count goes
+// behind them, for a point below zero as well.
+TEST_F(TCalibrationViewerTest, AtFiveDecimalsTheLinearisationRowsShowTheirWeights) {
+  indicator.Feed("IAD1,4000,5;LIC3,1000;LIC4,-1;");
+  Connect();
+  ReadSettings();
+  ShowPage("TSCal");
+  EXPECT_EQ(Row(2), QStringLiteral("3:   25%   0.010000 kg"));
+  EXPECT_EQ(Row(3), QStringLiteral("4:   -1%   -0.000010 kg"));
+}
+
 TEST_F(TCalibrationViewerTest, ThePageAfterAReadShowsItsLinearisationPoints) {
   indicator.Feed("IAD1,4000,1;LIC3,1000;LIC7,3000;");
   indicator.SetWeight(123.4);

@@ -52,6 +52,12 @@ class TCalibrationFailureTest : public TCalibrationPageFixture,
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
+  // Backs the indicator's calibration up into file as a technician does; the file's bytes.
+  QByteArray BackUp(const QString& file) {
+    prompter.AnswerFile(file);
+    Click("btnBackupCal");
+    return Read(file);
+  }
 
   QTemporaryDir dir;
 
@@ -62,9 +68,7 @@ class TCalibrationFailureTest : public TCalibrationPageFixture,
 TEST_P(TCalibrationFailureTest, ABackupWhoseLinkDropsAfterBlock1LeavesTheFileAsItWas) {
   ConnectReadAndShowCalibration();
   const QString file = dir.filePath(QStringLiteral("scale.cal"));
-  prompter.AnswerFile(file);
-  Click("btnBackupCal");
-  const QByteArray before = Read(file);
+  const QByteArray before = BackUp(file);
   ASSERT_FALSE(before.isEmpty());
 
   indicator.ClearLog();
@@ -74,8 +78,12 @@ TEST_P(TCalibrationFailureTest, ABackupWhoseLinkDropsAfterBlock1LeavesTheFileAsI
   Click("btnBackupCal");
   ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.AllAnswersUsed(); }, kWaitMs));
   EXPECT_EQ(Received(), (std::vector<std::string>{"BCA?0", "BCA?1", "BCA?2"}));
-  // The window names the link; the backup says nothing of its own.
-  EXPECT_EQ(prompter.Messages(), std::vector<QString>{LinkClosed()});
+  // One box names the link, the backup's failure and the file left as it was.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(prompter.Messages(),
+            std::vector<QString>{LinkClosed() + " Backing up the calibration failed: the connection was lost at "
+                                                "block 2. Nothing was written to " +
+                                 file + "."});
   EXPECT_EQ(Read(file), before);
   ExpectIdle();
 }
@@ -83,8 +91,7 @@ TEST_P(TCalibrationFailureTest, ABackupWhoseLinkDropsAfterBlock1LeavesTheFileAsI
 TEST_P(TCalibrationFailureTest, ARestoreWhoseLinkDropsAfterBlock1SaysWhichBlocksWereAppliedAndAsksNoSaveQuestion) {
   ConnectReadAndShowCalibration();
   const QString file = dir.filePath(QStringLiteral("scale.cal"));
-  prompter.AnswerFile(file);
-  Click("btnBackupCal");
+  ASSERT_FALSE(BackUp(file).isEmpty());
   const std::vector<std::string> blocks = CalBlocks();
 
   indicator.ClearLog();
@@ -123,6 +130,33 @@ TEST_P(TCalibrationFailureTest, AZeroAnsweredLateNamesTheStageAndShowsTheIndicat
                                : (std::vector<std::string>{"LDW", "LDW?1", "LWT?1"}));
   EXPECT_EQ(Control<QLineEdit>(*window, "edtCalDirectZero").text(), QStringLiteral("0.1234"));
   EXPECT_EQ(indicator.Saves(), 0);
+  ExpectIdle();
+}
+
+// The zero's answer comes long after the late allowance, behind it the answers of
+// whatever was asked meanwhile: none of them passes for the read-back's, and the
+// page shows the zero and span the indicator holds.
+TEST_P(TCalibrationFailureTest, ADirectZeroAnsweredSecondsLateShowsWhatTheIndicatorHolds) {
+  const std::string span = W830() ? "LWN" : "LWT";
+  if (!W830()) {
+    ASSERT_EQ(indicator.Feed("WMD4,0;"), "0\r\n");
+  }
+  ASSERT_EQ(indicator.Feed(span + "20000;"), "0\r\n");
+  ConnectReadAndShowCalibration();
+  ASSERT_EQ(Control<QLineEdit>(*window, "edtCalDirectSpan").text(), QStringLiteral("2.0000"));
+  Type("edtCalDirectZero", QStringLiteral("0.9"));
+  Type("edtCalDirectSpan", QStringLiteral("2"));
+  indicator.SetCommandFaults(Zero() + "9000", {.delayMs = W830() ? 2000 : 3500});
+  prompter.AnswerMessage(mrOk);
+  Click("btnCalDirect");
+  EXPECT_EQ(prompter.Messages(),
+            std::vector<QString>{"Writing mV/V zero calibration value failed: the indicator may hold a new zero."});
+  EXPECT_EQ(Received(), W830() ? (std::vector<std::string>{"LDN9000", "IDN?", "LDN?", "LWN?"})
+                               : (std::vector<std::string>{"LDW9000", "IDN?", "LDW?1", "LWT?1"}));
+  EXPECT_EQ(Control<QLineEdit>(*window, "edtCalDirectZero").text(), QStringLiteral("0.9000"));
+  EXPECT_EQ(Control<QLineEdit>(*window, "edtCalDirectSpan").text(), QStringLiteral("2.0000"));
+  EXPECT_EQ(window->InstrumentData().DirectZero, 9000);
+  EXPECT_EQ(window->InstrumentData().DirectSpan, 20000);
   ExpectIdle();
 }
 
@@ -215,6 +249,91 @@ TEST_P(TCalibrationFailureTest, ATypedDirectZeroIsSentOnlyWhenItIsAPlainDecimal)
       EXPECT_EQ(prompter.Messages(), std::vector<QString>{QString::fromLatin1(c.directMessage)}) << c.typed;
     }
   }
+  ExpectIdle();
+}
+
+// The indicator refuses block 2 of a restore: one box says so, and the page shows
+// the zero, span and linearisation points the indicator holds after blocks 0 and 1.
+TEST_P(TCalibrationFailureTest, ARestoreRefusedAtBlock2ShowsThePointsTheIndicatorHolds) {
+  indicator.Feed("IAD1,4000,1;");
+  ConnectReadAndShowCalibration();
+  const QString file = dir.filePath(QStringLiteral("scale.cal"));
+  ASSERT_FALSE(BackUp(file).isEmpty());
+  ASSERT_EQ(Row(2), QStringLiteral("3:"));
+  // The indicator comes to hold a point the page has not read.
+  ASSERT_EQ(indicator.Feed("LIC3,1000;"), "0\r\n");
+  const std::vector<std::string> blocks = CalBlocks();
+  indicator.ClearLog();
+  prompter.Clear();
+  indicator.SetCommandFaults(blocks[2], {.rejectAll = true});
+  prompter.AnswerFile(file);
+  prompter.AnswerMessage(mrOk);
+  Click("btnRestoreCal");
+  EXPECT_EQ(prompter.Messages(),
+            std::vector<QString>{"Restoring the calibration stopped at block 2: the indicator refused it. Blocks 0 "
+                                 "and 1 reached the indicator; its calibration is now partly restored."});
+  const std::vector<std::string> sent = Received();
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 3),
+            (std::vector<std::string>{blocks[0], blocks[1], blocks[2]}));
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string("LIC?3")), 1);
+  EXPECT_EQ(Row(2), QStringLiteral("3:   25%   100.00 kg"));
+  EXPECT_EQ(indicator.Saves(), 0);
+  ExpectIdle();
+}
+
+// A backup file known to be incomplete is refused whole, naming the file and what
+// is wrong with it, before any question and with nothing sent.
+TEST_P(TCalibrationFailureTest, ABackupFileWithoutEveryBlockAsABackupWritesItIsRefusedWithNothingSent) {
+  ConnectReadAndShowCalibration();
+  const QByteArray whole = BackUp(dir.filePath(QStringLiteral("made.cal")));
+  const qsizetype block2 = whole.indexOf("BCA2=");
+  const qsizetype block3 = whole.indexOf("BCA3=");
+  ASSERT_GT(block2, 0);
+  ASSERT_GT(block3, block2);
+  const QByteArray before = whole.left(block2), after = whole.mid(block3);
+  const struct {
+    const char* name;
+    QByteArray text;
+    const char* fault;
+  } cases[] = {
+      {"missing", before + after, "block 2 is missing"},
+      {"empty", before + "BCA2=\r\n" + after, "block 2 is empty"},
+      {"not hexadecimal", before + "BCA2=2,10Z2,0000\r\n" + after, "block 2 is not as a backup writes it"},
+      {"truncated", whole.left(block3 + 7), "block 3 is not as a backup writes it"},
+      {"cut before block 3", whole.left(block3), "block 3 is missing"},
+  };
+  for (const auto& c : cases) {
+    const QString file = dir.filePath(QString::fromLatin1(c.name).replace(' ', '-') + QStringLiteral(".cal"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(c.text);
+    out.close();
+    indicator.ClearLog();
+    prompter.Clear();
+    prompter.AnswerFile(file);
+    prompter.AnswerMessage(mrOk);
+    Click("btnRestoreCal");
+    EXPECT_EQ(prompter.Messages(),
+              std::vector<QString>{"Calibration file " + file + " cannot be restored: " + QLatin1String(c.fault) +
+                                   ". Nothing was sent."})
+        << c.name;
+    EXPECT_EQ(Received(), std::vector<std::string>{}) << c.name;
+  }
+  ExpectIdle();
+}
+
+// A refused span weight is one box: the step's own, saying the refusal.
+TEST_P(TCalibrationFailureTest, ARefusedStepShowsOneBox) {
+  ConnectReadAndShowCalibration();
+  Type("EdtCalWeight", QStringLiteral("30"));
+  indicator.SetCommandFaults("CWT", {.rejectAll = true});
+  prompter.AnswerMessage(mrOk);
+  Click("BTnSpan");
+  EXPECT_EQ(prompter.Messages(), std::vector<QString>{"Setting calibration weight failed: the indicator refused it."});
+  ASSERT_FALSE(Received().empty());
+  EXPECT_EQ(Received().front().substr(0, 3), "CWT");
+  EXPECT_EQ(indicator.Calibrations(), 0);
   ExpectIdle();
 }
 

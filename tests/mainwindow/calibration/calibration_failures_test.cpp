@@ -83,12 +83,11 @@ TEST_F(CalibrationStepsTest, ARefusedDirectSpanAfterItsZeroSaysTheZeroIsTheIndic
   host.fields[TField::kDirectZero] = "1.2345";
   host.fields[TField::kDirectSpan] = "2.5";
   prompter.AnswerMessage(mrOk);
-  prompter.AnswerMessage(mrOk);
   Click(&TCalibrationSteps::btnCalDirectClick);
   EXPECT_EQ(host.sent, Join({{"LDN12345"}, Status("LDN", 5), {"LWN25000", "LDN?", "LWN?"}}));
   EXPECT_EQ(prompter.Messages(),
-            (std::vector<QString>{"Invalid Setting",
-                                  "Writing mV/V span calibration value failed: the indicator holds the new zero."}));
+            (std::vector<QString>{
+                "Writing mV/V span calibration value failed: the indicator refused the span and holds the new zero."}));
   EXPECT_EQ(host.fields[TField::kDirectZero], "1.2345");
   EXPECT_EQ(host.settingsReads, 0);
 }
@@ -170,12 +169,14 @@ TEST_F(CalibrationBackupTest, ABackupThatCannotReadEveryBlockLeavesTheFileOnDisk
     std::vector<QString> messages;
   } cases[] = {
       {"block 2 refused", [&] { indicator.SetUnreadableCalBlock(2); }, {"BCA?0;", "BCA?1;", "BCA?2;"},
-       {"Invalid Setting", "Backing up the calibration failed: the indicator refused to send block 2. Nothing was "
-                           "written to " + file + "."}},
+       {"Backing up the calibration failed: the indicator refused to send block 2. Nothing was written to " + file +
+        "."}},
       {"block 3 unanswered", [&] { SilenceCommand(4); }, {"BCA?0;", "BCA?1;", "BCA?2;", "BCA?3;"},
        {"Backing up the calibration failed: the indicator did not answer for block 3. Nothing was written to " +
         file + "."}},
-      {"link lost at block 2", [&] { LoseLinkAtCommand(3); }, {"BCA?0;", "BCA?1;", "BCA?2;"}, {}},
+      {"link lost at block 2", [&] { LoseLinkAtCommand(3); }, {"BCA?0;", "BCA?1;", "BCA?2;"},
+       {"Backing up the calibration failed: the connection was lost at block 2. Nothing was written to " + file +
+        "."}},
   };
   for (const auto& c : cases) {
     host.sent.clear();
@@ -192,7 +193,7 @@ TEST_F(CalibrationBackupTest, ABackupThatCannotReadEveryBlockLeavesTheFileOnDisk
   // A backup never made is not made by a failed one either.
   host.linkActive = true;
   indicator.SetUnreadableCalBlock(0);
-  Backup(File("new.cal"), {mrOk, mrOk});
+  Backup(File("new.cal"), {mrOk});
   EXPECT_FALSE(QFile::exists(File("new.cal")));
 }
 
@@ -218,9 +219,9 @@ TEST_F(CalibrationBackupTest, ARestoreThatStopsSaysWhichBlocksReachedTheIndicato
     bool readBack;
     std::vector<QString> messages;
   } cases[] = {
-      {"block 0 refused", [&] { indicator.SetFaults({.rejectSets = true}); }, {mrOk, mrOk}, 1, true,
-       {"Invalid Setting", "Restoring the calibration stopped at block 0: the indicator refused it. No block reached "
-                           "the indicator; its calibration is as it was."}},
+      {"block 0 refused", [&] { indicator.SetFaults({.rejectSets = true}); }, {mrOk}, 1, true,
+       {"Restoring the calibration stopped at block 0: the indicator refused it. No block reached the indicator; its "
+        "calibration is as it was."}},
       {"block 1 unanswered", [&] { SilenceCommand(2); }, {mrOk}, 2, true,
        {"Restoring the calibration stopped at block 1: the indicator did not answer, and may hold it. Block 0 "
         "reached the indicator; its calibration is now partly restored."}},
@@ -233,8 +234,8 @@ TEST_F(CalibrationBackupTest, ARestoreThatStopsSaysWhichBlocksReachedTheIndicato
          blocks[2] = "BCA2,FFFF,0002;";
          Edit(File("scale.cal"), "CalData", "BCA2", QStringLiteral("2,FFFF,0002"));
        },
-       {mrYes, mrOk, mrOk}, 3, true,
-       {"Stored checksum is incorrect. Continue?", "Invalid Setting",
+       {mrYes, mrOk}, 3, true,
+       {"Stored checksum is incorrect. Continue?",
         "Restoring the calibration stopped at block 2: the indicator refused it. Blocks 0 and 1 reached the "
         "indicator; its calibration is now partly restored."}},
   };
@@ -245,7 +246,10 @@ TEST_F(CalibrationBackupTest, ARestoreThatStopsSaysWhichBlocksReachedTheIndicato
     c.fault();
     Restore(File("scale.cal"), c.answers);
     std::vector<std::string> sent(blocks.begin(), blocks.begin() + static_cast<long>(c.sentBlocks));
-    if (c.readBack) sent = Join({sent, {"LDN?", "LWN?"}});
+    // What the blocks can change is read back: zero, span and every linearisation point.
+    if (c.readBack)
+      sent = Join({sent, {"LDN?", "LWN?", "LIC?1", "LIC?2", "LIC?3", "LIC?4", "LIC?5", "LIC?6", "LIC?7", "LIC?8",
+                          "LIC?9", "LIC?10"}});
     EXPECT_EQ(host.sent, sent) << c.name;
     EXPECT_EQ(prompter.Messages(), c.messages) << c.name;
     EXPECT_EQ(indicator.Saves(), 0) << c.name;

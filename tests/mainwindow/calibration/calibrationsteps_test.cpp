@@ -56,10 +56,10 @@ TEST_F(CalibrationStepsTest, ARefusedSaveEndsTheStepWithoutReadingTheSettings) {
   indicator.SetCommandFaults("TDD", reject);
   prompter.AnswerMessage(mrYes);
   prompter.AnswerMessage(mrOk);
-  prompter.AnswerMessage(mrOk);
   Click(&TCalibrationSteps::BtnZeroClick);
-  EXPECT_EQ(prompter.Messages(), (std::vector<QString>{kSaveQuestion, QStringLiteral("Invalid Setting"),
-                                                       QStringLiteral("Save settings to indicator failed")}));
+  EXPECT_EQ(prompter.Messages(), (std::vector<QString>{kSaveQuestion, QStringLiteral("Save settings to indicator "
+                                                                                     "failed: the indicator refused "
+                                                                                     "it.")}));
   EXPECT_EQ(host.settingsReads, 0);
   EXPECT_TRUE(host.inSync);
 }
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
         TAbsoluteCase{"ZeroCancelled", &TCalibrationSteps::BtnZeroClick, std::nullopt, {"VAL?"},
                       {{kZeroPrompt, 12345}}, {"mV/V zero calibration cancelled"}},
         TAbsoluteCase{"ZeroRefused", &TCalibrationSteps::BtnZeroClick, 32001, {"VAL?", "LDW32001"},
-                      {{kZeroPrompt, 12345}}, {"Invalid Setting", "Writing mV/V zero calibration value failed"}},
+                      {{kZeroPrompt, 12345}}, {"Writing mV/V zero calibration value failed: the indicator refused it."}},
         TAbsoluteCase{"SpanConfirmed", &TCalibrationSteps::BTnSpanClick, 21000, {"LWT?", "LWT21000"},
                       {{kSpanPrompt, 20000}}, {kSaveQuestion}},
         TAbsoluteCase{"SpanCancelled", &TCalibrationSteps::BTnSpanClick, std::nullopt, {"LWT?"},
@@ -374,18 +374,23 @@ TEST_F(CalibrationBackupTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStay
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"scale.cal"}) << "no temporary file is left";
 }
 
-TEST_F(CalibrationBackupTest, ABlockThatWouldCarryACommandOfItsOwnIsNeverSent) {
+// A block goes out as it stands: one that is not as a backup writes it (a
+// command of its own, a frame mark, no hexadecimal words, another block's number,
+// a character outside them) is refused before anything is sent.
+TEST_F(CalibrationBackupTest, ABlockNotAsABackupWritesItIsNeverSent) {
   Backup(File("scale.cal"));
-  for (const char* value : {"1,0000;TDD1", "1,\x02" "0000"}) {
+  for (const char* value : {"1,0000;TDD1", "1,\x02" "0000", "1,12G4", "1,", "1", "2,0000", "1,00\xe9" "0", "1,,0000"}) {
     TMemIniFile ini(File("scale.cal"));
     ini.WriteString(QStringLiteral("CalData"), QStringLiteral("BCA1"), QString::fromLatin1(value));
     ASSERT_TRUE(ini.UpdateFile());
     host.sent.clear();
     prompter.Clear();
     Restore(File("scale.cal"), {mrOk});
-    ASSERT_EQ(prompter.Messages().size(), 1u);
-    EXPECT_TRUE(prompter.Messages()[0].endsWith(QStringLiteral("holds a block that cannot be sent (BCA1).")));
-    EXPECT_TRUE(host.sent.empty());
+    EXPECT_EQ(prompter.Messages(), std::vector<QString>{"Calibration file " + File("scale.cal") +
+                                                        " cannot be restored: block 1 is not as a backup writes it. "
+                                                        "Nothing was sent."})
+        << value;
+    EXPECT_TRUE(host.sent.empty()) << value;
   }
 }
 

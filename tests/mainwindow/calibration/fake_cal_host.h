@@ -35,7 +35,7 @@ class TFakeCalHost : public TCalibrationSteps::THost {
  public:
   explicit TFakeCalHost(sim::TSimIndicator& indicator) : sim_(indicator) {
     engine.LinkActive = [this] { return LinkActive(); };
-    engine.Send = [this](const std::string& command, bool, int) {
+    engine.Send = [this](const std::string& command, bool, int, const TReplyShape&) {
       Send(command);
       return ++entry;
     };
@@ -71,8 +71,8 @@ class TFakeCalHost : public TCalibrationSteps::THost {
   bool Request(const std::string& command, int timeoutTicks, const TReplyHandler& handler,
                const std::string& prefix, bool stepTellsSilence) override {
     timeoutOf[command] = timeoutTicks;
-    if (!stepTellsSilence) return engine.Request(command, false, timeoutTicks, handler, prefix);
-    return engine.RequestTellingSilenceItself(command, false, timeoutTicks, handler, prefix);
+    if (!stepTellsSilence) return engine.RequestTellingRefusalItself(command, false, timeoutTicks, handler, prefix);
+    return engine.RequestTellingFailureItself(command, false, timeoutTicks, handler, prefix);
   }
   TRequestOutcome LastOutcome() const override { return engine.LastOutcome(); }
   QString TakeLinkLoss() override { return std::exchange(linkLoss, QString()); }

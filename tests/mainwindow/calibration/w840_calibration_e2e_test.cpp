@@ -125,6 +125,12 @@ TEST_F(TW840CalibrationTest, TheAbsoluteDialogSendsOnlyAPlainDecimal) {
   ExpectIdle();
 }
 
+TEST_F(TW840CalibrationTest, AtFiveDecimalsTheLinearisationRowsShowTheirWeights) {
+  indicator.Feed("IAD1,4000,5;LIC3,1000;");
+  ConnectReadAndShowCalibration();
+  EXPECT_EQ(Control<QListWidget>(*window, "LBxLCal").item(2)->text(), QStringLiteral("3:   25%   0.010000 kg"));
+}
+
 TEST_F(TW840CalibrationTest, InDirectACancelledSpanSendsNothing) {
   ConnectInDirect();
   KeepPicture(window->grab().toImage(), "W840Viewer-calibration-direct.png");

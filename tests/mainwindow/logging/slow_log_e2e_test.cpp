@@ -41,7 +41,8 @@ TEST_P(SlowLogTest, APolledLogTakesRepliesThatComeAfterTheirTimeOut) {
   StopLog();
 }
 
-// The format query's box is the start's one; the log then runs without word B.
+// The format query's box is the start's one and names the channel that cannot be
+// read; the log then runs without word B and draws nothing for that channel.
 TEST_P(SlowLogTest, AnUnansweredStatusFormatGivesItsBoxThenLogsWithoutWordB) {
   const struct {
     const char* what;
@@ -58,12 +59,38 @@ TEST_P(SlowLogTest, AnUnansweredStatusFormatGivesItsBoxThenLogsWithoutWordB) {
     AnswerLogDialog(c.rate, {1, 7});
     prompter.AnswerMessage(mrOk);
     Click("BtnStart");
-    EXPECT_EQ(prompter.Messages(), std::vector<QString>{QStringLiteral("Instrument Not Responding")}) << c.what;
+    EXPECT_EQ(prompter.Messages(),
+              std::vector<QString>{QStringLiteral("Instrument Not Responding. Without an answer to COF12 the "
+                                                  "following IOs cannot be logged: Digital 2: I/O 5.")})
+        << c.what;
     EXPECT_EQ(window->LogMode(), c.mode) << c.what;
     EXPECT_FALSE(window->LogSession().Cof12Supported()) << c.what;
     ASSERT_TRUE(HasSamples(3)) << c.what;
     StopLog();
+    for (std::size_t i = 0; i < Samples().Size(); ++i) {
+      EXPECT_TRUE(Samples().HasChannel(i, 0)) << c.what << " " << i;
+      EXPECT_FALSE(Samples().HasChannel(i, 1)) << c.what << " " << i;
+    }
   }
+}
+
+// A stream started at once after an unanswered "COF12;" comes while the format
+// query's late answer may still come: its first sample is a sample all the same.
+TEST_P(SlowLogTest, AStreamRightAfterAnUnansweredFormatKeepsItsFirstSample) {
+  Connect();
+  ShowLogPage();
+  sim::TSimFaults silent;
+  silent.silent = true;
+  indicator.SetCommandFaults("COF", silent);
+  AnswerLogDialog(kAuto, {1});
+  prompter.AnswerMessage(mrOk);
+  Click("BtnStart");
+  ASSERT_TRUE(HasSamples(3));
+  indicator.SetFaults(silent);  // the stream stops: what was sent is all there is
+  const auto sent = static_cast<std::size_t>(indicator.StreamedSamples());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Samples().Size() == sent; }, kWaitMs))
+      << Samples().Size() << " of " << sent << " samples logged";
+  StopLog();
 }
 
 // The replies that waited while the window stood still were read together: they

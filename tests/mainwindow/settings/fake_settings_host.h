@@ -25,7 +25,7 @@ class TFakeSettingsHost : public TSettingsTransfer::THost {
  public:
   explicit TFakeSettingsHost(sim::TSimIndicator& indicator) : sim_(indicator) {
     engine.LinkActive = [this] { return linkActive; };
-    engine.Send = [this](const std::string& command, bool, int) {
+    engine.Send = [this](const std::string& command, bool, int, const TReplyShape&) {
       const std::string reply = StripLineEnd(sim_.Feed(command + ";"));
       if (!reply.empty()) replies_.push_back(reply);
       return ++entry_;

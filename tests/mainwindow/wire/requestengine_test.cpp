@@ -27,7 +27,7 @@ struct TScriptedLink {
 
   TScriptedLink() {
     engine.LinkActive = [this] { return active; };
-    engine.Send = [this](const std::string& command, bool, int) {
+    engine.Send = [this](const std::string& command, bool, int, const TReplyShape&) {
       sent.push_back(command);
       return ++entry;
     };
@@ -173,25 +173,34 @@ TEST(TRequestEngine, AnUnheededRequestAlwaysGoesOutAndShowsNoBox) {
   }
 }
 
-// A step that says in its own box what a silence means gets no second box from
-// the engine; the action is silenced all the same, and a refusal still shows its box.
-TEST(TRequestEngine, ARequestWhoseCallerTellsSilenceShowsOnlyTheRefusalBox) {
+// A step that says in its own box what a refusal, or also a silence, means gets
+// no box of the engine's for it; the action is silenced all the same, and the
+// outcome tells the step which it was.
+TEST(TRequestEngine, ARequestWhoseCallerTellsItsFailureShowsNoBoxForIt) {
   struct Case {
     const char* name;
+    bool tellsSilence;
     std::vector<std::string> replies;
-    int failures;
+    int notResponding;
+    TRequestOutcome outcome;
     bool quietAfter;
   } cases[] = {
-      {"acknowledged", {"0"}, 0, false},
-      {"refused", {"?"}, 1, false},
-      {"unanswered", {}, 0, true},
+      {"acknowledged", false, {"0"}, 0, TRequestOutcome::kAccepted, false},
+      {"refused", false, {"?"}, 0, TRequestOutcome::kRefused, false},
+      {"unanswered", false, {}, 1, TRequestOutcome::kUnanswered, true},
+      {"refused, silence told", true, {"?"}, 0, TRequestOutcome::kRefused, false},
+      {"unanswered, silence told", true, {}, 0, TRequestOutcome::kUnanswered, true},
   };
   for (const auto& c : cases) {
     TScriptedLink link;
     link.replies.assign(c.replies.begin(), c.replies.end());
-    link.engine.RequestTellingSilenceItself("LDN;", false, 30, SetReply, "");
-    EXPECT_EQ(link.notResponding, 0) << c.name;
-    EXPECT_EQ(static_cast<int>(link.failures.size()), c.failures) << c.name;
+    if (c.tellsSilence)
+      link.engine.RequestTellingFailureItself("LDN;", false, 30, SetReply, "");
+    else
+      link.engine.RequestTellingRefusalItself("LDN;", false, 30, SetReply, "");
+    EXPECT_EQ(link.notResponding, c.notResponding) << c.name;
+    EXPECT_TRUE(link.failures.empty()) << c.name;
+    EXPECT_EQ(link.engine.LastOutcome(), c.outcome) << c.name;
     EXPECT_EQ(link.engine.Unanswered(), c.quietAfter) << c.name;
   }
 }
@@ -292,6 +301,55 @@ TEST(TRequestEngine, SendsOnlyOnceNoEarlierReplyIsOwed) {
   EXPECT_TRUE(sentWhileOwed.empty());
   EXPECT_TRUE(busyWhileOwed);
   EXPECT_EQ(link.engine.Context().replyValue, 3);
+}
+
+// After a reply was waited out, the indicator's identification goes first: every
+// reply before its quoted answer is dropped, "?" and numbers alike, and only then
+// is the command sent; with no answer the command is not sent at all.
+TEST(TRequestEngine, OutOfStepTheIdentificationGoesFirstAndWhatCameBeforeItsAnswerIsDropped) {
+  TScriptedLink link;
+  bool inStep = false;
+  int regained = 0;
+  link.engine.InStep = [&] { return inStep; };
+  link.engine.StepRegained = [&] {
+    inStep = true;
+    ++regained;
+  };
+  link.replies = {"0", "?", "1234", "\"\",\"SIM00001\",\"2.10\"", "3"};
+  EXPECT_TRUE(link.engine.Request("ENU?;", false, 70, IntegerReply, "ENU"));
+  EXPECT_EQ(link.sent, (std::vector<std::string>{TRequestEngine::kStepQuery, "ENU?;"}));
+  EXPECT_EQ(link.engine.Context().replyValue, 3);
+  EXPECT_EQ(regained, 1);
+  EXPECT_TRUE(link.failures.empty());
+
+  TScriptedLink silent;
+  silent.engine.InStep = [] { return false; };
+  silent.engine.stepTimeoutTicks = 50;
+  silent.replies = {"0"};
+  EXPECT_FALSE(silent.engine.Request("ENU?;", false, 70, IntegerReply, "ENU"));
+  EXPECT_EQ(silent.sent, std::vector<std::string>{TRequestEngine::kStepQuery});
+  EXPECT_EQ(silent.engine.LastOutcome(), TRequestOutcome::kUnanswered);
+  EXPECT_EQ(silent.notResponding, 1);
+  EXPECT_EQ(silent.ticks, 50);
+
+  // What loads values without a Request brings the link back in step first.
+  TScriptedLink transfer;
+  bool transferInStep = false;
+  transfer.engine.InStep = [&] { return transferInStep; };
+  transfer.engine.StepRegained = [&] { transferInStep = true; };
+  transfer.replies = {"0", "\"\",\"SIM00001\",\"2.10\""};
+  EXPECT_TRUE(transfer.engine.RegainStep());
+  EXPECT_EQ(transfer.sent, std::vector<std::string>{TRequestEngine::kStepQuery});
+  EXPECT_TRUE(transfer.engine.RegainStep());
+  EXPECT_EQ(transfer.sent.size(), 1u);
+  EXPECT_FALSE(transfer.engine.Busy());
+
+  // A closing command loads nothing: it goes out at once all the same.
+  TScriptedLink closing;
+  closing.engine.InStep = [] { return false; };
+  closing.replies = {"0"};
+  closing.engine.RequestUnheeded("TDD1;", false, 70, SetReply);
+  EXPECT_EQ(closing.sent, std::vector<std::string>{"TDD1;"});
 }
 
 TEST(TRequestEngine, DelayCountsTicksAndAbortCutsItShort) {
