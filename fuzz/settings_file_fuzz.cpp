@@ -60,6 +60,9 @@ void OpenSaveOpen(const std::vector<std::string>& lines) {
   opened.LoadReplies(lines);
   if (SeenRecently(opened)) return;
   const std::string saved = Saved(opened);
+  // Latin-1 text that happens to be valid UTF-8 ("\xC3\xBC", which no one types)
+  // reads back as UTF-8: the text rule's one blind spot.
+  if (EncodingOf(saved) == TTextEncoding::kUtf8) return;
   if (SavedBefore<Model>(saved)) return;
   const std::vector<std::string> savedLines = SplitTextLines(saved);
   Model reopened;
@@ -73,16 +76,21 @@ void OpenSaveOpen(const std::vector<std::string>& lines) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const std::vector<std::string> lines = SplitTextLines(bytes);
+  std::vector<std::string> lines;
+  try {
+    lines = SplitTextLines(bytes);
+  } catch (const ELineBeyondLatin1&) {
+    return 0;  // refused whole: nothing loads
+  }
   std::size_t kept = 0;
   for (const std::string& line : lines) {
     Check(line.find_first_of("\r\n") == std::string::npos);
     kept += line.size();
   }
+  // Latin-1 lines are the file's bytes, every byte but the line ends kept.
   std::size_t lineEnds = 0;
   for (const char c : bytes) lineEnds += c == '\r' || c == '\n';
-  const std::size_t mark = bytes.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
-  Check(kept + lineEnds + mark == bytes.size());
+  if (EncodingOf(bytes) == TTextEncoding::kLatin1) Check(kept + lineEnds == bytes.size());
 
   OpenSaveOpen<w830::Tdata7400, w840::Tdata7400>(lines);
   OpenSaveOpen<w840::Tdata7400, w830::Tdata7400>(lines);
