@@ -122,23 +122,28 @@ TMemIniFile::TMemIniFile(const QString& fileName) : fileName_(fileName) {
     loadError_ = file.errorString();
     return;
   }
-  // Random bytes read as lines would be written back as some other random bytes.
-  if (!IsText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
-    loadError_ = QStringLiteral("It is not a text file");
-    return;
-  }
   SetBytes(bytes);
+  if (!loadError_.isEmpty()) return;
   onDisk_ = Bytes();
   existsOnDisk_ = true;
 }
 
 void TMemIniFile::SetBytes(const QByteArray& given) {
   lines_.clear();
+  loadError_.clear();
+  encoding_ = TTextEncoding::kLatin1;
+  byteOrderMark_ = false;
+  const std::string_view givenText(given.constData(), static_cast<std::size_t>(given.size()));
+  // Random bytes read as lines would be written back as some other random bytes.
+  if (!IsText(givenText)) {
+    loadError_ = QStringLiteral("It is not a text file");
+    return;
+  }
   // The lines are kept in the file's own encoding, so that every line not written
   // to goes back as it came. A file saved as UTF-8 by an editor may start with a
   // byte-order mark (more than one, when each save added its own); none is part of
   // the first line, which may be a section header, and one is written back.
-  encoding_ = EncodingOf(std::string_view(given.constData(), static_cast<std::size_t>(given.size())));
+  encoding_ = EncodingOf(givenText);
   const QByteArrayView mark(kUtf8ByteOrderMark.data(), static_cast<qsizetype>(kUtf8ByteOrderMark.size()));
   qsizetype marks = 0;
   while (QByteArrayView(given).sliced(marks).startsWith(mark)) marks += mark.size();

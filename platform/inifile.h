@@ -25,7 +25,8 @@ class TMemIniFile {
   // Empty when the file was read (or did not exist); otherwise the reason it could not be.
   const QString& LoadError() const { return loadError_; }
 
-  // Replaces the whole content by these bytes, as if read from a file.
+  // Replaces the whole content by these bytes, as if read from a file: bytes that
+  // are no text leave it empty and say so in LoadError().
   void SetBytes(const QByteArray& bytes);
   // The whole content as UpdateFile writes it.
   QByteArray Bytes() const;
