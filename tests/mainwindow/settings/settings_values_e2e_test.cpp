@@ -181,22 +181,9 @@ TEST_F(TSettingsValuesTest, AFileOfTheOtherIndicatorOrOfNoSettingsIsRefusedAndLo
   };
   Connect();
   ReadSettings();
-  Lines before;
-  window->WorkingData().BuildSetCommands(before);
   for (const auto& c : cases) {
-    indicator.ClearLog();
-    prompter.Clear();
-    prompter.AnswerFile(c.path);
-    prompter.AnswerMessage(mrOk);
-    Control<QAction>(*window, "Open1").trigger();
-    EXPECT_EQ(prompter.Messages(),
-              std::vector<QString>{QStringLiteral("\"%1\" %2: nothing was loaded.").arg(c.path, c.message)})
-        << c.name;
-    Lines after;
-    window->WorkingData().BuildSetCommands(after);
-    EXPECT_EQ(after, before) << c.name;
-    EXPECT_TRUE(SentCommands().empty()) << c.name << ": no \"WFP?\" for a file that is refused";
-    EXPECT_TRUE(window->InSync()) << c.name;
+    SCOPED_TRACE(c.name);
+    ExpectOpenRefused(c.path, QStringLiteral("\"%1\" %2: nothing was loaded.").arg(c.path, c.message));
   }
 }
 

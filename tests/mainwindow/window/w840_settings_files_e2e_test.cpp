@@ -46,20 +46,9 @@ TEST_F(TW840FileTest, AW830FileOrNoSettingsFileIsRefusedWithAMessageAndLoadsNoth
   };
   Connect();
   ReadSettings();
-  Lines before;
-  window->WorkingData().BuildSetCommands(before);
   for (const auto& c : cases) {
-    indicator.ClearLog();
-    prompter.Clear();
-    prompter.AnswerFile(c.path);
-    prompter.AnswerMessage(mrOk);
-    Control<QAction>(*window, "Open1").trigger();
-    EXPECT_EQ(prompter.Messages(), std::vector<QString>{c.message}) << c.name;
-    Lines after;
-    window->WorkingData().BuildSetCommands(after);
-    EXPECT_EQ(after, before) << c.name;
-    EXPECT_TRUE(SentCommands().empty()) << c.name;
-    EXPECT_TRUE(window->InSync()) << c.name;
+    SCOPED_TRACE(c.name);
+    ExpectOpenRefused(c.path, c.message);
   }
 }
 
