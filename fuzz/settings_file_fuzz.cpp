@@ -21,7 +21,7 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-// The bytes a save writes: every line ended by CR LF. The lines are kept from one
+// The bytes a save writes: every line ended by CR LF, as WriteTextLines writes them. The lines are kept from one
 // input to the next, so that they keep their storage; a model always writes as
 // many, so an input neither allocates nor frees for them.
 template <class Model>
@@ -33,7 +33,7 @@ std::string Saved(const Model& model) {
   std::string bytes;
   bytes.reserve(size);
   for (const std::string& line : lines) bytes.append(line).append("\r\n");
-  return bytes;
+  return ReadBackAsWritten(QByteArray::fromStdString(bytes)).toStdString();
 }
 
 // True when these bytes were saved before: most inputs change no setting, or the
@@ -60,9 +60,6 @@ void OpenSaveOpen(const std::vector<std::string>& lines) {
   opened.LoadReplies(lines);
   if (SeenRecently(opened)) return;
   const std::string saved = Saved(opened);
-  // Latin-1 text that happens to be valid UTF-8 ("\xC3\xBC", which no one types)
-  // reads back as UTF-8: the text rule's one blind spot.
-  if (EncodingOf(saved) == TTextEncoding::kUtf8) return;
   if (SavedBefore<Model>(saved)) return;
   const std::vector<std::string> savedLines = SplitTextLines(saved);
   Model reopened;

@@ -198,7 +198,7 @@ QByteArray TMemIniFile::Bytes() const {
   out.reserve(size);
   if (byteOrderMark_) out.append(kUtf8ByteOrderMark.data(), static_cast<qsizetype>(kUtf8ByteOrderMark.size()));
   for (const auto& line : lines_) out.append(line.Raw()).append("\r\n", 2);
-  return out;
+  return encoding_ == TTextEncoding::kLatin1 ? ReadBackAsWritten(out) : out;
 }
 
 template <class KeyText>

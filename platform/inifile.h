@@ -4,8 +4,9 @@
 // exactly as typed (backslashes, commas, quotes), and every line the program does
 // not understand - unknown keys, comments, stray text - is written back unchanged
 // and in its place. A file is read in the encoding the text rule finds it in
-// (textencoding.h) and written back in it; a new file is Latin-1. Any of CR LF, LF
-// or CR ends a line on reading, CR LF on writing.
+// (textencoding.h) and written back in it; a new file is Latin-1, as
+// ReadBackAsWritten keeps it. Any of CR LF, LF or CR ends a line on reading, CR LF
+// on writing.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

@@ -32,6 +32,14 @@ QString DecodeText(std::string_view bytes) {
   return DecodeText(bytes, encoding);
 }
 
+QByteArray ReadBackAsWritten(const QByteArray& latin1) {
+  if (EncodingOf(std::string_view(latin1.constData(), static_cast<std::size_t>(latin1.size()))) ==
+      TTextEncoding::kLatin1)
+    return latin1;
+  return QByteArray(kUtf8ByteOrderMark.data(), static_cast<qsizetype>(kUtf8ByteOrderMark.size())) +
+         QString::fromLatin1(latin1).toUtf8();
+}
+
 bool IsTextLine(std::string_view line) { return std::all_of(line.begin(), line.end(), IsTextByte); }
 
 bool IsText(std::string_view bytes) {

@@ -4,6 +4,7 @@
 // Text that starts with the mark, or that is valid UTF-8 and holds a byte above
 // 127, is UTF-8: Latin-1 letters in Latin-1 bytes are almost never valid UTF-8.
 // Anything else is Latin-1, which every byte is.
+#include <QByteArray>
 #include <QString>
 #include <string_view>
 
@@ -16,6 +17,10 @@ TTextEncoding EncodingOf(std::string_view bytes);
 QString DecodeText(std::string_view bytes, TTextEncoding encoding);
 // bytes decoded by the rule above.
 QString DecodeText(std::string_view bytes);
+// Latin-1 bytes as a file the programs write must hold them to read back as the
+// same text: as they are, unless by chance they are valid UTF-8 ("\xC3\xA9", the
+// two letters of mojibake); then as UTF-8 behind the byte-order mark.
+QByteArray ReadBackAsWritten(const QByteArray& latin1);
 // Whether a line holds text only: no control character but a tab or a form feed,
 // and no DOS end-of-file mark. A file of random bytes holds some soon.
 bool IsTextLine(std::string_view line);

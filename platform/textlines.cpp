@@ -68,6 +68,6 @@ void WriteTextLines(const QString& path, const std::vector<std::string>& lines) 
     bytes.append("\r\n", 2);
   }
   QString error;
-  if (!ReplaceFileContent(path, bytes, error))
+  if (!ReplaceFileContent(path, ReadBackAsWritten(bytes), error))
     throw std::runtime_error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, error).toStdString());
 }

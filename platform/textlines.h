@@ -2,7 +2,8 @@
 // Text files of lines, as the programs' own files are kept: Latin-1 bytes, any of
 // CR LF, LF or CR ends a line on reading (a last line end adds no empty line), CR
 // LF on writing, and a written file is replaced whole or not at all. A file saved
-// as UTF-8 (see textencoding.h) is read into the Latin-1 the indicator takes.
+// as UTF-8 (see textencoding.h) is read into the Latin-1 the indicator takes;
+// written Latin-1 that would read as UTF-8 is written as UTF-8 (ReadBackAsWritten).
 #include <QString>
 #include <algorithm>
 #include <cstddef>

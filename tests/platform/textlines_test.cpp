@@ -82,6 +82,19 @@ TEST(TextLines, WritesCrLfAndReadsTheSameBytesBack) {
   EXPECT_EQ(ReadTextLines(path), lines);
 }
 
+// Latin-1 letters that happen to be valid UTF-8 would read back as other letters:
+// such a file goes out as UTF-8 behind the mark and reads back as written.
+TEST(TextLines, Latin1ThatWouldReadAsUtf8IsWrittenSoThatItReadsBackAsWritten) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("scale.vis"));
+  const Lines lines = {"IDN\"\xC3\xA9\"", "ADR5"};
+  WriteTextLines(path, lines);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("\xEF\xBB\xBFIDN\"\xC3\x83\xC2\xA9\"\r\nADR5\r\n"));
+  EXPECT_EQ(ReadTextLines(path), lines);
+}
+
 TEST(TextLines, AMissingFileIsReportedByNameAndReason) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("none.vis"));
