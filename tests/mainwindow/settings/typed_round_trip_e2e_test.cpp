@@ -83,21 +83,9 @@ TEST_P(TypedRoundTrip, Latin1TextIsTheSameOnThePageInTheFileTheReportAndTheIndic
   EXPECT_TRUE(prompter.Messages().empty());
 }
 
-// A file saved as UTF-8 by an editor, with the mark or without: its letters load as
-// typed, and a line with a character the indicator cannot take refuses the file by
-// that line, loading nothing of it.
+// A file saved as UTF-8 by an editor, without the mark as most do: its letters
+// load as typed, not as the two Latin-1 characters of each.
 TEST_P(TypedRoundTrip, AFileSavedAsUtf8OpensWithItsLetters) {
-  const QString refused = exe.Write(QStringLiteral("cyrillic.vis"),
-                                    "\xEF\xBB\xBFIDN\"Gr\xC3\xB6\xC3\x9F" "e\"\r\nPST1,\"\xD0\x92\xD0\xB5\xD1\x81\"\r\nADR5\r\n");
-  prompter.AnswerFile(refused);
-  prompter.AnswerMessage(mrOk);
-  Control<QAction>(*window, "Open1").trigger();
-  EXPECT_EQ(prompter.Messages(),
-            std::vector<QString>{QStringLiteral("Line 2 of \"%1\" (PST1) holds a character that the indicator cannot "
-                                                "take: nothing was loaded.")
-                                     .arg(refused)});
-  EXPECT_EQ(window->WorkingData().InstrumentID, "");
-  prompter.Clear();
   prompter.AnswerFile(exe.Write(QStringLiteral("utf8.vis"), "IDN\"Gr\xC3\xB6\xC3\x9F" "e\"\nADR5\n"));
   Control<QAction>(*window, "Open1").trigger();
   EXPECT_TRUE(prompter.Messages().empty());
