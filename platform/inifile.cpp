@@ -123,7 +123,6 @@ TMemIniFile::TMemIniFile(const QString& fileName) : fileName_(fileName) {
     return;
   }
   SetBytes(bytes);
-  if (!loadError_.isEmpty()) return;
   onDisk_ = Bytes();
   existsOnDisk_ = true;
 }
@@ -131,14 +130,8 @@ TMemIniFile::TMemIniFile(const QString& fileName) : fileName_(fileName) {
 void TMemIniFile::SetBytes(const QByteArray& given) {
   lines_.clear();
   loadError_.clear();
-  encoding_ = TTextEncoding::kLatin1;
-  byteOrderMark_ = false;
   const std::string_view givenText(given.constData(), static_cast<std::size_t>(given.size()));
-  // Random bytes read as lines would be written back as some other random bytes.
-  if (!IsText(givenText)) {
-    loadError_ = QStringLiteral("It is not a text file");
-    return;
-  }
+  isText_ = ::IsText(givenText);
   // The lines are kept in the file's own encoding, so that every line not written
   // to goes back as it came. A file saved as UTF-8 by an editor may start with a
   // byte-order mark (more than one, when each save added its own); none is part of
@@ -343,6 +336,10 @@ bool TMemIniFile::UpdateFile() {
   }
   if (!loadError_.isEmpty()) {
     lastError_ = loadError_;
+    return false;
+  }
+  if (!isText_) {
+    lastError_ = QStringLiteral("It is not a text file");
     return false;
   }
   const QByteArray bytes = Bytes();

@@ -18,16 +18,18 @@ class TMemIniFile {
  public:
   // An ini object with no file behind it (UpdateFile fails).
   TMemIniFile() = default;
-  // Reads the whole file when it exists. A file that exists but cannot be read,
-  // or is no text, leaves the object empty and says why in LoadError().
+  // Reads the whole file when it exists. A file that exists but cannot be read
+  // leaves the object empty and says why in LoadError().
   explicit TMemIniFile(const QString& fileName);
 
   const QString& FileName() const { return fileName_; }
   // Empty when the file was read (or did not exist); otherwise the reason it could not be.
   const QString& LoadError() const { return loadError_; }
+  // Whether the bytes read are text: random bytes split into lines would be
+  // written back as other random bytes (see IsText).
+  bool IsText() const { return isText_; }
 
-  // Replaces the whole content by these bytes, as if read from a file: bytes that
-  // are no text leave it empty and say so in LoadError().
+  // Replaces the whole content by these bytes, as if read from a file.
   void SetBytes(const QByteArray& bytes);
   // The whole content as UpdateFile writes it.
   QByteArray Bytes() const;
@@ -60,8 +62,8 @@ class TMemIniFile {
   bool Modified() const;
   // Writes the whole content to FileName through a temporary file and a rename,
   // so that a failure leaves the old file as it was, keeping the file's owner,
-  // mode and links (see ReplaceFileContent). On failure returns false and
-  // LastError() says why.
+  // mode and links (see ReplaceFileContent). Bytes that are no text are never
+  // written back. On failure returns false and LastError() says why.
   bool UpdateFile();
   const QString& LastError() const { return lastError_; }
 
@@ -101,6 +103,7 @@ class TMemIniFile {
   TLines lines_;
   TTextEncoding encoding_ = TTextEncoding::kLatin1;
   bool byteOrderMark_ = false;
+  bool isText_ = true;
   // What the file held, as Bytes() gives it, when it was read or last written.
   QByteArray onDisk_;
   bool existsOnDisk_ = false;

@@ -188,17 +188,21 @@ TEST(MemIniFile, AFileIsReadAndWrittenInTheEncodingItWasSavedIn) {
   EXPECT_EQ(names.ReadSections(), QStringList{QStringLiteral("Gr\u00f6\u00dfe")});
 }
 
-// Random bytes are no ini: nothing is read from them and they are never rewritten.
-TEST(MemIniFile, AFileThatIsNoTextIsNotReadAndNeverWritten) {
+// Random bytes are no ini: they are never rewritten.
+TEST(MemIniFile, AFileThatIsNoTextIsNeverWritten) {
   TTempExeDir dir;
   const QByteArray noise("[Options]\r\nFirstRun=0\r\n\x00\x9c\x01\xff\x1b\r\x8d\x02", 28);
   const QString path = dir.Write(QStringLiteral("v.ini"), noise);
   TMemIniFile ini(path);
-  EXPECT_EQ(ini.LoadError(), QStringLiteral("It is not a text file"));
-  EXPECT_FALSE(ini.SectionExists(QStringLiteral("Options")));
+  EXPECT_FALSE(ini.IsText());
   ini.WriteBool(QStringLiteral("Options"), QStringLiteral("FirstRun"), true);
   EXPECT_FALSE(ini.UpdateFile());
+  EXPECT_EQ(ini.LastError(), QStringLiteral("It is not a text file"));
   EXPECT_EQ(dir.Read(QStringLiteral("v.ini")), noise);
+  // Given text instead, as a backup replaces its file, it is written.
+  ini.SetBytes("[Options]\r\n");
+  EXPECT_TRUE(ini.UpdateFile()) << ini.LastError().toStdString();
+  EXPECT_EQ(dir.Read(QStringLiteral("v.ini")), "[Options]\r\n");
 }
 
 TEST(MemIniFile, AValueWithALineBreakCannotAddLinesToTheFile) {

@@ -376,21 +376,15 @@ TEST_F(CalibrationBackupTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStay
 
 TEST_F(CalibrationBackupTest, ABlockThatWouldCarryACommandOfItsOwnIsNeverSent) {
   Backup(File("scale.cal"));
-  // A control character makes the file no text: it is not read at all.
-  const struct {
-    const char* value;
-    const char* said;
-  } cases[] = {{"1,0000;TDD1", "holds a block that cannot be sent (BCA1)."},
-               {"1,\x02" "0000", "cannot be read (It is not a text file)."}};
-  for (const auto& c : cases) {
+  for (const char* value : {"1,0000;TDD1", "1,\x02" "0000"}) {
     TMemIniFile ini(File("scale.cal"));
-    ini.WriteString(QStringLiteral("CalData"), QStringLiteral("BCA1"), QString::fromLatin1(c.value));
+    ini.WriteString(QStringLiteral("CalData"), QStringLiteral("BCA1"), QString::fromLatin1(value));
     ASSERT_TRUE(ini.UpdateFile());
     host.sent.clear();
     prompter.Clear();
     Restore(File("scale.cal"), {mrOk});
     ASSERT_EQ(prompter.Messages().size(), 1u);
-    EXPECT_TRUE(prompter.Messages()[0].endsWith(QLatin1String(c.said))) << prompter.Messages()[0].toStdString();
+    EXPECT_TRUE(prompter.Messages()[0].endsWith(QStringLiteral("holds a block that cannot be sent (BCA1).")));
     EXPECT_TRUE(host.sent.empty());
   }
 }
