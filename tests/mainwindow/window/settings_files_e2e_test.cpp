@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTabBar>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 #include "mainwindow/settings/settingspages.h"
@@ -187,7 +189,8 @@ TEST_F(TAccentedFolderTest, ASaveThatCannotBeWrittenSaysWhyAndKeepsTheOldFile) {
   }
   QFile::setPermissions(folder, readOnly | QFile::WriteOwner);
   EXPECT_EQ(prompter.Messages(),
-            std::vector<QString>{QStringLiteral("Cannot create file \"%1\". Permission denied").arg(path)});
+            std::vector<QString>{QStringLiteral("Cannot create file \"%1\". %2")
+                                     .arg(path, QString::fromLocal8Bit(std::strerror(EACCES)))});
   EXPECT_EQ(Read(QStringLiteral("scale.vis")), old);
 }
 
