@@ -21,7 +21,7 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-// The bytes a save writes: every line ended by CR LF. The lines are kept from one
+// The bytes a save writes: every line ended by CR LF, as WriteTextLines writes them. The lines are kept from one
 // input to the next, so that they keep their storage; a model always writes as
 // many, so an input neither allocates nor frees for them.
 template <class Model>
@@ -33,7 +33,7 @@ std::string Saved(const Model& model) {
   std::string bytes;
   bytes.reserve(size);
   for (const std::string& line : lines) bytes.append(line).append("\r\n");
-  return bytes;
+  return ReadBackAsWritten(QByteArray::fromStdString(bytes)).toStdString();
 }
 
 // True when these bytes were saved before: most inputs change no setting, or the
@@ -73,16 +73,21 @@ void OpenSaveOpen(const std::vector<std::string>& lines) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const std::vector<std::string> lines = SplitTextLines(bytes);
+  std::vector<std::string> lines;
+  try {
+    lines = SplitTextLines(bytes);
+  } catch (const ELineBeyondLatin1&) {
+    return 0;  // refused whole: nothing loads
+  }
   std::size_t kept = 0;
   for (const std::string& line : lines) {
     Check(line.find_first_of("\r\n") == std::string::npos);
     kept += line.size();
   }
+  // Latin-1 lines are the file's bytes, every byte but the line ends kept.
   std::size_t lineEnds = 0;
   for (const char c : bytes) lineEnds += c == '\r' || c == '\n';
-  const std::size_t mark = bytes.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
-  Check(kept + lineEnds + mark == bytes.size());
+  if (EncodingOf(bytes) == TTextEncoding::kLatin1) Check(kept + lineEnds == bytes.size());
 
   OpenSaveOpen<w830::Tdata7400, w840::Tdata7400>(lines);
   OpenSaveOpen<w840::Tdata7400, w830::Tdata7400>(lines);

@@ -25,7 +25,12 @@ std::vector<std::string> Reload(const std::vector<std::string>& lines) {
 // Arbitrary bytes as a weight log file. Whatever they hold, what loads saves as
 // lines that load and save again to the very same lines.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::vector<std::string> lines = SplitTextLines(std::string(reinterpret_cast<const char*>(data), size));
+  std::vector<std::string> lines;
+  try {
+    lines = SplitTextLines(std::string(reinterpret_cast<const char*>(data), size));
+  } catch (const ELineBeyondLatin1&) {
+    return 0;  // refused whole: nothing loads
+  }
   const std::vector<std::string> once = Reload(lines);
   if (Reload(once) != once) std::abort();
   return 0;

@@ -47,10 +47,11 @@ void TdatViewer::DataModuleCreate() {
   }
   auto ini = std::make_unique<TMemIniFile>(fileName);
   // A file we could not read is never written over: its options may still be in it.
-  if (!ini->LoadError().isEmpty()) {
+  if (!ini->LoadError().isEmpty() || !ini->IsText()) {
+    const QString why = ini->IsText() ? ini->LoadError() : QStringLiteral("It is not a text file");
     Prompter().MessageDlg(QStringLiteral("Settings file %1 cannot be read (%2). The default settings are used "
                                          "and changes are not saved.")
-                              .arg(fileName, ini->LoadError()),
+                              .arg(fileName, why),
                           TMsgDlgType::mtWarning, mbOK);
     return;
   }

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "platform/exepath.h"
+#include "platform/filereplace.h"
 #include "platform/prompter.h"
 
 namespace {
@@ -28,11 +29,14 @@ TTrafficLog& Log() {
   return log;
 }
 
-// Stands in for the error text when another program holds the log.
+// Stand in for the error text when another program holds the log, and when its
+// owner made it read-only (which would not stop a run with sudo).
 constexpr int kInUse = -1;
+constexpr int kReadOnly = -2;
 
 QString ErrorText(int error) {
   if (error == kInUse) return QStringLiteral("The file is in use by another program");
+  if (error == kReadOnly) return QLatin1String(kReadOnlyFileText);
   return QString::fromLocal8Bit(std::strerror(error));
 }
 
@@ -99,16 +103,17 @@ void CommsLoggingInit(const QString& fileName) {
   {
     std::lock_guard lock(log.mutex);
     if (log.fd >= 0) return;
-    int fd = OpenForAppend(path, 0);
+    const bool readOnly = IsReadOnlyFile(path);
+    int fd = readOnly ? -1 : OpenForAppend(path, 0);
     bool created = false;
-    if (fd < 0 && errno == ENOENT) {
+    if (!readOnly && fd < 0 && errno == ENOENT) {
       // O_EXCL: if someone else made the file meanwhile, open theirs rather than empty it.
       fd = OpenForAppend(path, O_CREAT | O_EXCL);
       created = fd >= 0;
       if (fd < 0 && errno == EEXIST) fd = OpenForAppend(path, 0);
     }
     if (fd < 0) {
-      error = errno;
+      error = readOnly ? kReadOnly : errno;
     } else if (!TakeWriteLock(fd)) {
       ::close(fd);
       error = kInUse;

@@ -11,7 +11,7 @@ QImage ReadBackgroundPicture(const QString& path) {
   QByteArray format;
   if (ext == QLatin1String("BMP")) format = "bmp";
   else if (ext == QLatin1String("JPG")) format = "jpeg";
-  else throw EMimicError(QStringLiteral("Image format not recognised"));
+  else throw EMimicError(QStringLiteral("Cannot read picture \"%1\". Image format not recognised").arg(path));
 
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))

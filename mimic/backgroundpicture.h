@@ -4,6 +4,6 @@
 #include <QString>
 
 // ".BMP" reads a bitmap and ".JPG" a JPEG, in any case of letters. Throws
-// EMimicError with "Image format not recognised" for any other extension, or with
-// a text naming the file when it cannot be opened or decoded.
+// EMimicError naming the file for any other extension ("Image format not
+// recognised"), or when it cannot be opened or decoded.
 QImage ReadBackgroundPicture(const QString& path);

@@ -68,7 +68,7 @@ void TVoxMimicDisp::LoadBackground() {
     DrawLCD();
     // A broken key map costs the keys only: the display still shows the weight.
     if (!keyFile_.isEmpty()) buttons_.Load(keyFile_, this);
-    lastReported_.clear();
+    lastReported_->clear();
   } catch (const EMimicError& e) {
     Report(e.Text());
   }
@@ -95,8 +95,8 @@ void TVoxMimicDisp::PaintLCD() {
 }
 
 void TVoxMimicDisp::Report(const QString& text) {
-  if (text == lastReported_) return;
-  lastReported_ = text;
+  if (text == *lastReported_) return;
+  *lastReported_ = text;
   PostError(text);
 }
 

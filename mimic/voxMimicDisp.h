@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 #include "mimic/voxButton2.h"
 #include "mimic/voxMimic2.h"
@@ -44,6 +45,10 @@ class TVoxMimicDisp : public TVoxMimic {
   // at once the part that changed (nothing when no segment did).
   void PaintLCD() override;
 
+  // Panels showing the same files report a file that cannot be used once between
+  // them: this one then reports with other.
+  void ShareReportsWith(const TVoxMimicDisp& other) { lastReported_ = other.lastReported_; }
+
   bool LCDActive() const { return lcdActive_; }
   // A layout is waiting for resizes to settle.
   bool ReloadPending() const { return reloadTimer_.isActive(); }
@@ -71,6 +76,6 @@ class TVoxMimicDisp : public TVoxMimic {
   QString lcdFile_;
   QString keyFile_;
   QTimer reloadTimer_;
-  QString lastReported_;
+  std::shared_ptr<QString> lastReported_ = std::make_shared<QString>();
   bool lcdActive_ = false;
 };

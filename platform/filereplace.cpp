@@ -80,6 +80,11 @@ void GiveBack(const QString& fileName, const struct stat& old) {
 
 }  // namespace
 
+bool IsReadOnlyFile(const QString& fileName) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(fileName).constData(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR);
+}
+
 bool ReplaceFileContent(const QString& fileName, const QByteArray& bytes, QString& error) {
   error.clear();
   const QString target = LinkTarget(fileName);
@@ -92,12 +97,11 @@ bool ReplaceFileContent(const QString& fileName, const QByteArray& bytes, QStrin
   }
   // A file its owner made read-only stays as it is, even in a folder we may write,
   // and even for the super-user, whom the permissions would not stop.
-  const bool root = ::geteuid() == 0;
-  if (root && !(old.st_mode & S_IWUSR)) {
-    errno = EACCES;
-    error = SystemError();
+  if (!(old.st_mode & S_IWUSR)) {
+    error = QLatin1String(kReadOnlyFileText);
     return false;
   }
+  const bool root = ::geteuid() == 0;
   if (!MayWrite(path)) {
     error = SystemError();
     return false;

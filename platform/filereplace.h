@@ -9,5 +9,10 @@
 #include <QByteArray>
 #include <QString>
 
+// What a refused write says of a file its owner made read-only.
+inline constexpr char kReadOnlyFileText[] = "The file is read-only";
+// Whether fileName names (through its links) a file its owner made read-only.
+bool IsReadOnlyFile(const QString& fileName);
+
 // True when written; otherwise error says why.
 bool ReplaceFileContent(const QString& fileName, const QByteArray& bytes, QString& error);

@@ -1,9 +1,12 @@
 #include "platform/guard.h"
 
 #include "platform/prompter.h"
+#include "platform/textencoding.h"
 
+// Messages are built as UTF-8 from the program's texts (a path with an accent in
+// it), or come as Latin-1 from the indicator's: the text rule tells them apart.
 void ShowException(const std::exception& error) {
-  Prompter().MessageDlg(QString::fromLatin1(error.what()), TMsgDlgType::mtError, mbOK);
+  Prompter().MessageDlg(DecodeText(error.what()), TMsgDlgType::mtError, mbOK);
 }
 
 void ShowUnknownException() {

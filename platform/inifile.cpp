@@ -8,8 +8,7 @@
 #include <string_view>
 
 #include "platform/filereplace.h"
-#include "platform/latin1.h"
-#include "platform/textlines.h"
+#include "platform/textencoding.h"
 
 namespace {
 
@@ -31,11 +30,18 @@ unsigned char Fold(unsigned char c) {
   return c;
 }
 
-// A name held in the file against one asked for, whose characters beyond Latin-1
-// stand for '?' as they would once written. Every lookup compares names so, and
-// under the fuzzer's instrumentation an indexed walk over two names costs several
-// traced comparisons for each character, where the library's walk costs none.
-bool SameName(QByteArrayView held, QStringView asked) {
+bool IsAscii(QByteArrayView text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+}
+bool IsAscii(QStringView text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// A name held in a Latin-1 file against one asked for, whose characters beyond
+// Latin-1 stand for '?' as they would once written. Every lookup compares names
+// so, and under the fuzzer's instrumentation an indexed walk over two names costs
+// several traced comparisons for each character, where the library's walk costs none.
+bool SameLatin1Name(QByteArrayView held, QStringView asked) {
   return std::equal(held.begin(), held.end(), asked.begin(), asked.end(), [](char heldChar, QChar askedChar) {
     const auto x = static_cast<unsigned char>(heldChar);
     const char16_t u = askedChar.unicode();
@@ -44,24 +50,30 @@ bool SameName(QByteArrayView held, QStringView asked) {
   });
 }
 
-// Writes a text's Latin-1 bytes at out, '?' for what Latin-1 lacks, as toLatin1
-// would, and returns their end: a line is built in place, not from a copy of each piece.
-char* PutLatin1(char* out, QStringView text) {
-  return QStringEncoder(QStringConverter::Latin1).appendToBuffer(out, text);
+// The program asks for its names in ASCII, which reads the same in both encodings.
+bool SameName(QByteArrayView held, QStringView asked, TTextEncoding encoding) {
+  if (encoding == TTextEncoding::kLatin1 || (IsAscii(held) && IsAscii(asked))) return SameLatin1Name(held, asked);
+  return QString::fromUtf8(held).compare(asked, Qt::CaseInsensitive) == 0;
 }
-char* PutLatin1(char* out, QByteArrayView latin1) { return std::copy(latin1.begin(), latin1.end(), out); }
 
-// UTF-8 text as Latin-1 lines; a line holding a character that Latin-1 lacks is
-// left out, as the programs could neither use nor write it back.
-QByteArray Utf8ToLatin1Lines(QByteArrayView utf8) {
-  QByteArray latin1;
-  ForEachTextLine(std::string_view(utf8.data(), static_cast<std::size_t>(utf8.size())), [&](std::string_view line) {
-    if (const std::optional<std::string> text = ToLatin1(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())))) {
-      latin1.append(text->data(), static_cast<qsizetype>(text->size()));
-      latin1.append('\n');
-    }
-  });
-  return latin1;
+QStringConverter::Encoding ConverterOf(TTextEncoding encoding) {
+  return encoding == TTextEncoding::kUtf8 ? QStringConverter::Utf8 : QStringConverter::Latin1;
+}
+
+// Writes a text's bytes at out, in Latin-1 '?' for what Latin-1 lacks, as toLatin1
+// would, and returns their end: a line is built in place, not from a copy of each piece.
+char* PutText(char* out, QStringView text, TTextEncoding encoding) {
+  return QStringEncoder(ConverterOf(encoding)).appendToBuffer(out, text);
+}
+char* PutText(char* out, QByteArrayView bytes, TTextEncoding) { return std::copy(bytes.begin(), bytes.end(), out); }
+// The most bytes PutText writes for text.
+qsizetype SpaceFor(QStringView text, TTextEncoding encoding) {
+  return QStringEncoder(ConverterOf(encoding)).requiredSpace(text.size());
+}
+qsizetype SpaceFor(QByteArrayView bytes, TTextEncoding) { return bytes.size(); }
+
+QString Decoded(QByteArrayView bytes, TTextEncoding encoding) {
+  return DecodeText(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())), encoding);
 }
 
 // The first line of a value, as a file gives it back once written.
@@ -117,14 +129,19 @@ TMemIniFile::TMemIniFile(const QString& fileName) : fileName_(fileName) {
 
 void TMemIniFile::SetBytes(const QByteArray& given) {
   lines_.clear();
-  // A file saved as UTF-8 by an editor starts with a byte-order mark (more than
-  // one, when each save added its own); none is part of the first line, which may
-  // be a section header, and none is written back. The text behind them is UTF-8,
-  // read into the Latin-1 that the programs keep.
+  loadError_.clear();
+  const std::string_view givenText(given.constData(), static_cast<std::size_t>(given.size()));
+  isText_ = ::IsText(givenText);
+  // The lines are kept in the file's own encoding, so that every line not written
+  // to goes back as it came. A file saved as UTF-8 by an editor may start with a
+  // byte-order mark (more than one, when each save added its own); none is part of
+  // the first line, which may be a section header, and one is written back.
+  encoding_ = EncodingOf(givenText);
   const QByteArrayView mark(kUtf8ByteOrderMark.data(), static_cast<qsizetype>(kUtf8ByteOrderMark.size()));
   qsizetype marks = 0;
   while (QByteArrayView(given).sliced(marks).startsWith(mark)) marks += mark.size();
-  const QByteArray bytes = marks > 0 ? Utf8ToLatin1Lines(QByteArrayView(given).sliced(marks)) : given;
+  byteOrderMark_ = marks > 0;
+  const QByteArray bytes = marks > 0 ? given.sliced(marks) : given;
   const QByteArrayView all(bytes);
   qsizetype pos = 0;
   // Every line but the last ends at a line end of its own.
@@ -168,23 +185,25 @@ void TMemIniFile::SetBytes(const QByteArray& given) {
 }
 
 QByteArray TMemIniFile::Bytes() const {
-  qsizetype size = 0;
+  qsizetype size = byteOrderMark_ ? static_cast<qsizetype>(kUtf8ByteOrderMark.size()) : 0;
   for (const auto& line : lines_) size += line.size + 2;
   QByteArray out;
   out.reserve(size);
+  if (byteOrderMark_) out.append(kUtf8ByteOrderMark.data(), static_cast<qsizetype>(kUtf8ByteOrderMark.size()));
   for (const auto& line : lines_) out.append(line.Raw()).append("\r\n", 2);
-  return out;
+  return encoding_ == TTextEncoding::kLatin1 ? ReadBackAsWritten(out) : out;
 }
 
 template <class KeyText>
-TMemIniFile::TLine TMemIniFile::TLine::KeyLine(KeyText key, QStringView value) {
+TMemIniFile::TLine TMemIniFile::TLine::KeyLine(KeyText key, QStringView value, TTextEncoding encoding) {
   TLine line;
-  line.text.resize(key.size() + 1 + value.size());
+  line.text.resize(SpaceFor(key, encoding) + 1 + SpaceFor(value, encoding));
   char* const begin = line.text.data();
-  char* const equals = PutLatin1(begin, key);
+  char* const equals = PutText(begin, key, encoding);
   *equals = '=';
   char* const valueBegin = equals + 1;
-  const std::string_view written(valueBegin, static_cast<std::size_t>(PutLatin1(valueBegin, value) - valueBegin));
+  const std::string_view written(valueBegin,
+                                 static_cast<std::size_t>(PutText(valueBegin, value, encoding) - valueBegin));
   line.keySize = equals - begin;
   line.valueAt = line.keySize + 1;
   line.valueSize = static_cast<qsizetype>(std::min(written.find_first_of("\r\n"), written.size()));
@@ -196,7 +215,7 @@ TMemIniFile::TLine TMemIniFile::TLine::KeyLine(KeyText key, QStringView value) {
 
 TMemIniFile::TLines::const_iterator TMemIniFile::FindSection(QStringView name) const {
   return std::find_if(lines_.begin(), lines_.end(),
-                      [&](const TLine& line) { return line.isHeader && SameName(line.Key(), name); });
+                      [&](const TLine& line) { return line.isHeader && SameName(line.Key(), name, encoding_); });
 }
 
 TMemIniFile::TLines::const_iterator TMemIniFile::SectionEnd(TLines::const_iterator header) const {
@@ -208,13 +227,13 @@ const TMemIniFile::TLine* TMemIniFile::FindKey(QStringView section, QStringView 
   if (header == lines_.end()) return nullptr;
   const auto end = SectionEnd(header);
   const auto key =
-      std::find_if(header + 1, end, [&](const TLine& line) { return line.isKey && SameName(line.Key(), ident); });
+      std::find_if(header + 1, end, [&](const TLine& line) { return line.isKey && SameName(line.Key(), ident, encoding_); });
   return key == end ? nullptr : &*key;
 }
 
 QString TMemIniFile::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const {
   const TLine* line = FindKey(section, ident);
-  return line ? QString::fromLatin1(line->Value()) : defaultValue;
+  return line ? Decoded(line->Value(), encoding_) : defaultValue;
 }
 
 QString TMemIniFile::ValueAsRead(const QString& value) {
@@ -240,10 +259,12 @@ void TMemIniFile::WriteString(const QString& section, const QString& ident, cons
   if (header == lines_.end()) {
     if (!lines_.empty() && !Trimmed(lines_.back().Raw()).isEmpty()) lines_.push_back(TLine{});
     TLine added;
-    added.size = section.size() + 2;
-    added.text.resize(added.size);
+    added.text.resize(SpaceFor(section, encoding_) + 2);
+    char* const close = PutText(added.text.data() + 1, section, encoding_);
     added.text[0] = '[';
-    *PutLatin1(added.text.data() + 1, section) = ']';
+    *close = ']';
+    added.size = close + 1 - added.text.data();
+    added.text.truncate(added.size);
     added.keyAt = 1;
     added.keySize = added.size - 2;
     added.isHeader = true;
@@ -252,8 +273,8 @@ void TMemIniFile::WriteString(const QString& section, const QString& ident, cons
   }
   const auto end = lines_.begin() + (SectionEnd(header) - lines_.cbegin());
   for (auto line = header + 1; line != end; ++line) {
-    if (line->isKey && SameName(line->Key(), ident)) {
-      *line = TLine::KeyLine(line->Key(), value);
+    if (line->isKey && SameName(line->Key(), ident, encoding_)) {
+      *line = TLine::KeyLine(line->Key(), value, encoding_);
       return;
     }
   }
@@ -261,7 +282,7 @@ void TMemIniFile::WriteString(const QString& section, const QString& ident, cons
   // separates it from the next section stays where it was.
   auto at = end;
   while (at != header + 1 && Trimmed((at - 1)->Raw()).isEmpty()) --at;
-  lines_.insert(at, TLine::KeyLine(QStringView(ident), value));
+  lines_.insert(at, TLine::KeyLine(QStringView(ident), value, encoding_));
 }
 
 int TMemIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) const {
@@ -291,7 +312,7 @@ bool TMemIniFile::SectionExists(const QString& section) const { return FindSecti
 QStringList TMemIniFile::ReadSections() const {
   QStringList names;
   for (const auto& line : lines_)
-    if (line.isHeader) names << QString::fromLatin1(line.Key());
+    if (line.isHeader) names << Decoded(line.Key(), encoding_);
   return names;
 }
 
@@ -301,7 +322,7 @@ QStringList TMemIniFile::ReadSection(const QString& section) const {
   if (header == lines_.end()) return keys;
   const auto end = SectionEnd(header);
   for (auto line = header + 1; line != end; ++line)
-    if (line->isKey) keys << QString::fromLatin1(line->Key());
+    if (line->isKey) keys << Decoded(line->Key(), encoding_);
   return keys;
 }
 
@@ -315,6 +336,10 @@ bool TMemIniFile::UpdateFile() {
   }
   if (!loadError_.isEmpty()) {
     lastError_ = loadError_;
+    return false;
+  }
+  if (!isText_) {
+    lastError_ = QStringLiteral("It is not a text file");
     return false;
   }
   const QByteArray bytes = Bytes();

@@ -3,12 +3,16 @@
 // Windows: section and key names match without regard to case, values are kept
 // exactly as typed (backslashes, commas, quotes), and every line the program does
 // not understand - unknown keys, comments, stray text - is written back unchanged
-// and in its place. Bytes are Latin-1; any of CR LF, LF or CR ends a line on
-// reading, CR LF on writing.
+// and in its place. A file is read in the encoding the text rule finds it in
+// (textencoding.h) and written back in it; a new file is Latin-1, as
+// ReadBackAsWritten keeps it. Any of CR LF, LF or CR ends a line on reading, CR LF
+// on writing.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <vector>
+
+#include "platform/textencoding.h"
 
 class TMemIniFile {
  public:
@@ -21,6 +25,9 @@ class TMemIniFile {
   const QString& FileName() const { return fileName_; }
   // Empty when the file was read (or did not exist); otherwise the reason it could not be.
   const QString& LoadError() const { return loadError_; }
+  // Whether the bytes read are text: random bytes split into lines would be
+  // written back as other random bytes (see IsText).
+  bool IsText() const { return isText_; }
 
   // Replaces the whole content by these bytes, as if read from a file.
   void SetBytes(const QByteArray& bytes);
@@ -29,7 +36,8 @@ class TMemIniFile {
 
   QString ReadString(const QString& section, const QString& ident, const QString& defaultValue) const;
   // A value keeps only its first line and loses its outer blanks once written and
-  // read again: this is what ReadString gives back for what WriteString was given.
+  // read again: this is what ReadString gives back for what WriteString was given,
+  // in a Latin-1 file as the programs write one.
   static QString ValueAsRead(const QString& value);
   // The same for a value given as its Latin-1 bytes, as a view into them.
   static QByteArrayView ValueAsRead(QByteArrayView latin1);
@@ -54,8 +62,8 @@ class TMemIniFile {
   bool Modified() const;
   // Writes the whole content to FileName through a temporary file and a rename,
   // so that a failure leaves the old file as it was, keeping the file's owner,
-  // mode and links (see ReplaceFileContent). On failure returns false and
-  // LastError() says why.
+  // mode and links (see ReplaceFileContent). Bytes that are no text are never
+  // written back. On failure returns false and LastError() says why.
   bool UpdateFile();
   const QString& LastError() const { return lastError_; }
 
@@ -76,14 +84,14 @@ class TMemIniFile {
     // "key=value" in one allocation, the value up to its first line break: a value
     // must stay on its line, or the file would grow a line of its own.
     template <class KeyText>
-    static TLine KeyLine(KeyText key, QStringView value);
+    static TLine KeyLine(KeyText key, QStringView value, TTextEncoding encoding);
   };
   // The file's lines in order. A section is its header and the lines up to the
   // next header; the lines before the first header belong to none. One list, not
   // one per section: reading a file sizes it once.
   using TLines = std::vector<TLine>;
   // The header of the first section of that name, or the end. Names asked for are
-  // matched as their Latin-1 bytes, without making them.
+  // matched as their bytes in the file's encoding, without making them.
   TLines::const_iterator FindSection(QStringView name) const;
   // Where the section whose header is there ends: at the next header or the file's end.
   TLines::const_iterator SectionEnd(TLines::const_iterator header) const;
@@ -93,6 +101,9 @@ class TMemIniFile {
   QString loadError_;
   QString lastError_;
   TLines lines_;
+  TTextEncoding encoding_ = TTextEncoding::kLatin1;
+  bool byteOrderMark_ = false;
+  bool isText_ = true;
   // What the file held, as Bytes() gives it, when it was read or last written.
   QByteArray onDisk_;
   bool existsOnDisk_ = false;

@@ -1,8 +1,8 @@
 #include "platform/openfiledialog.h"
 
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QRegularExpression>
-#include <algorithm>
 
 namespace {
 
@@ -22,12 +22,14 @@ TOpenFileDialog::TOpenFileDialog(QWidget* parent, const QString& caption, const 
 }
 
 void TOpenFileDialog::accept() {
-  // The names as typed: the dialog adds its suffix to each name that has none.
-  setDefaultSuffix(QString());
-  const QStringList typed = selectedFiles();
-  const bool existAsTyped = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](const QString& f) {
-    return QFileInfo(f).isFile();
-  });
-  if (!existAsTyped) setDefaultSuffix(suffix_);
+  // While a name is typed, the dialog selects in its list the file of that name
+  // with the suffix added, and a file selected in the list wins over the name
+  // typed: a name that exists as typed is selected itself, without the suffix.
+  const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  const QString text = edit ? edit->text() : QString();
+  const QFileInfo typed(directory().filePath(text));
+  const bool existsAsTyped = !text.isEmpty() && typed.isFile();
+  setDefaultSuffix(existsAsTyped ? QString() : suffix_);
+  if (existsAsTyped) selectFile(typed.absoluteFilePath());
   QFileDialog::accept();
 }

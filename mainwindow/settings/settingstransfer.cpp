@@ -1,7 +1,10 @@
 #include "mainwindow/settings/settingstransfer.h"
 
+#include <algorithm>
+
 #include "mainwindow/settings/settinglinenames.h"
 #include "platform/prompter.h"
+#include "platform/textencoding.h"
 #include "protocol/settingsfilekind.h"
 #include "protocol/settingsmodel.h"
 #include "protocol/tools.h"
@@ -248,7 +251,10 @@ void TSettingsTransfer::CheckSettingsSync() {
 
 bool TSettingsTransfer::FileIsOurs(const std::vector<std::string>& lines, const QString& path) const {
   if (!recogniser_) return true;
-  switch (recogniser_->KindOf(lines)) {
+  // Random bytes split into lines start with a known mnemonic here and there; no
+  // settings file holds a control character.
+  const bool text = std::all_of(lines.begin(), lines.end(), [](const std::string& line) { return IsTextLine(line); });
+  switch (text ? recogniser_->KindOf(lines) : TSettingsFileKind::kNoSettings) {
     case TSettingsFileKind::kOwn: return true;
     case TSettingsFileKind::kOtherModel:
       Prompter().MessageDlg(QStringLiteral("\"%1\" holds the settings of a %2 indicator, not of a %3: nothing was loaded.")
@@ -256,9 +262,8 @@ bool TSettingsTransfer::FileIsOurs(const std::vector<std::string>& lines, const 
                             TMsgDlgType::mtError, mbOK);
       return false;
     case TSettingsFileKind::kNoSettings:
-      Prompter().MessageDlg(
-          QStringLiteral("\"%1\" holds no %2 settings: nothing was loaded.").arg(path, ownName_), TMsgDlgType::mtError,
-          mbOK);
+      Prompter().MessageDlg(QStringLiteral("\"%1\" is not a settings file: nothing was loaded.").arg(path),
+                            TMsgDlgType::mtError, mbOK);
       return false;
   }
   return false;

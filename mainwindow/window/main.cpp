@@ -209,6 +209,7 @@ void TFrmMain::CreateMimics() {
   // A held key is released on the ticks.
   displayMimic_->Buttons().OnKeyDown = [this](TVoxLCDButtons*, int) { ScheduleTicks(); };
   calMimic_ = make(ui_->pnlDispCal, false);
+  calMimic_->ShareReportsWith(*displayMimic_);
   // The Calibration page's panel keeps the Display page's proportions too.
   auto* calLayout = new TAspectLayout(ui_->pnlDispCal, kPanelWidth, kPanelHeight);
   calLayout->setContentsMargins(0, 0, 0, 0);

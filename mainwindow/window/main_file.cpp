@@ -3,6 +3,7 @@
 // decided once, when it is chosen, by the page shown.
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <stdexcept>
 
 #include "link/dmViewer.h"
 #include "mainwindow/logging/logsession.h"
@@ -11,6 +12,7 @@
 #include "mainwindow/settings/settingstransfer.h"
 #include "mainwindow/window/main.h"
 #include "platform/busycursor.h"
+#include "platform/filereplace.h"
 #include "platform/prompter.h"
 #include "platform/textlines.h"
 #include "ui_main.h"
@@ -65,6 +67,10 @@ void TFrmMain::Print1Click() {
   const bool log = LogPageShown();
   QPrinter printer(QPrinter::HighResolution);
   if (!Prompter().PrintDialog(this, printer)) return;
+  // The printer would write over a PDF its owner made read-only, when run as root.
+  if (const QString pdf = printer.outputFileName(); !pdf.isEmpty() && IsReadOnlyFile(pdf))
+    throw std::runtime_error(
+        QStringLiteral("Cannot create file \"%1\". %2").arg(pdf, QLatin1String(kReadOnlyFileText)).toStdString());
   if (log) {
     PrintChart(printer);
     return;

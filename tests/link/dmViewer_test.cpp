@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include "link/logging.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_exe_dir.h"
 #include "tests/support/unprivileged.h"
@@ -130,6 +131,38 @@ TEST(TdatViewer, KeepsWhatItDoesNotKnowByteForByte) {
   QByteArray changed = original;
   changed.replace("tcpport=2223", "tcpport=2224");
   EXPECT_EQ(exe.Read(kIni), changed);
+}
+
+// A technician's editor saves the ini as UTF-8, perhaps with the mark; an older
+// one as Latin-1. Either way a log in a folder named with an accent opens there.
+TEST(TdatViewer, APathWithAnAccentNamesItsFileInEitherEncoding) {
+  const struct {
+    const char* name;
+    QByteArray mark;
+    QByteArray (*encode)(const QString&);
+  } encodings[] = {{"UTF-8", "", [](const QString& s) { return s.toUtf8(); }},
+                   {"UTF-8 with the mark", "\xEF\xBB\xBF", [](const QString& s) { return s.toUtf8(); }},
+                   {"Latin-1", "", [](const QString& s) { return s.toLatin1(); }}};
+  for (const auto& e : encodings) {
+    TTempExeDir exe;
+    const QString folder = exe.Path(QStringLiteral("Pr\u00fcfung"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString log = folder + QStringLiteral("/traffic.log");
+    exe.Write(kIni, e.mark + e.encode(QStringLiteral("[General]\nCommsLoggingEnabled=1\nCommsLoggingFile=%1\n"
+                                                     "BackgroundImage=Pr\u00fcfung/W\u00e4ge.BMP\n")
+                                          .arg(log)));
+    TScriptedPrompter prompter;
+    {
+      TdatViewer store;
+      EXPECT_EQ(store.GetCommsLoggingFile(), log) << e.name;
+      EXPECT_EQ(store.GetBackgroundImage(), QStringLiteral("Pr\u00fcfung/W\u00e4ge.BMP")) << e.name;
+      CommsLoggingInit(store.GetCommsLoggingFile());
+      EXPECT_TRUE(CommsLoggingActive()) << e.name;
+      CommsLoggingDestroy();
+    }
+    EXPECT_TRUE(prompter.Prompts().empty()) << e.name;
+    EXPECT_TRUE(QFile(log).size() > 0) << e.name;
+  }
 }
 
 TEST(TdatViewer, StoredTextsThatNeedCare) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -124,6 +125,22 @@ TEST_F(TrafficLog, AFileThatCannotBeOpenedIsReportedAndLoggingStaysOff) {
     EXPECT_EQ(prompter.Messages()[0], QStringLiteral("Log file %1 cannot be opened (%2)")
                                           .arg(exe_.Path(QString::fromLatin1(c.stored)), SystemText(c.reason)));
   }
+}
+
+// Run with sudo for a serial port, the program could append to any file: a log its
+// owner made read-only stays as it was.
+TEST_F(TrafficLog, AReadOnlyFileIsReportedAndLeftAloneNotEvenBySudo) {
+  const QString name = QStringLiteral("kept.log");
+  const QByteArray old = "2020-01-01 00:00:00.000: earlier run\r\n";
+  exe_.Write(name, old);
+  ASSERT_EQ(::chmod(QFile::encodeName(exe_.Path(name)).constData(), 0444), 0);
+  TScriptedPrompter prompter;
+  prompter.AnswerMessage(mrOk);
+  CommsLoggingInit(name);
+  EXPECT_FALSE(CommsLoggingActive());
+  EXPECT_EQ(prompter.Messages(), std::vector<QString>{QStringLiteral("Log file %1 cannot be opened (The file is read-only)")
+                                                          .arg(exe_.Path(name))});
+  EXPECT_EQ(exe_.Read(name), old);
 }
 
 TEST_F(TrafficLog, AFileAnotherViewerLogsIntoIsReportedAndLeftAlone) {

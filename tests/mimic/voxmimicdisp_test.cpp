@@ -98,7 +98,8 @@ TEST_P(UnusableBackground, ReportedOnceAfterTheCallAndPanelStaysInactive) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.Prompts().empty(); }, 5000));
   QTest::qWait(0);
   ASSERT_EQ(prompter.Prompts().size(), 1u);
-  EXPECT_EQ(prompter.Prompts()[0].text, "Image format not recognised");
+  EXPECT_EQ(prompter.Prompts()[0].text,
+            QStringLiteral("Cannot read picture \"%1\". Image format not recognised").arg(dir.Path(name)));
   EXPECT_EQ(prompter.Prompts()[0].type, TMsgDlgType::mtError);
   EXPECT_EQ(prompter.Prompts()[0].buttons, unsigned{mbOK});
   EXPECT_FALSE(mimic->LCDActive());

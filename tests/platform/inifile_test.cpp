@@ -138,33 +138,71 @@ TEST(MemIniFile, ANameBeyondLatin1IsStoredAsWrittenAndFoundAgain) {
 }
 
 // An editor that saved the file as UTF-8 put a byte-order mark before the first
-// header: the section is still found, and written into rather than added again.
+// header: the section is still found, and written into rather than added again;
+// the file goes back as UTF-8 with its mark.
 TEST(MemIniFile, AByteOrderMarkBeforeTheFirstSectionIsNoPartOfIt) {
   TMemIniFile ini;
   ini.SetBytes("\xEF\xBB\xBF[Connection]\r\nTcpPort=4001\r\n");
   EXPECT_EQ(ini.ReadSections(), QStringList{"Connection"});
   EXPECT_EQ(ini.ReadInteger("Connection", "TcpPort", 0), 4001);
   ini.WriteInteger("Connection", "TcpPort", 4002);
-  EXPECT_EQ(ini.Bytes(), QByteArray("[Connection]\r\nTcpPort=4002\r\n"));
+  EXPECT_EQ(ini.Bytes(), QByteArray("\xEF\xBB\xBF[Connection]\r\nTcpPort=4002\r\n"));
 }
 
 // Saved again by such an editor, the file starts with two marks: the rewritten
-// file reads back as it was written, not with a line of marks before its header.
+// file has one, not a line of marks before its header.
 TEST(MemIniFile, EveryByteOrderMarkBeforeTheFirstLineIsNoPartOfIt) {
   TMemIniFile ini;
   ini.SetBytes("\xEF\xBB\xBF\xEF\xBB\xBF[Connection]\r\nTcpPort=4001\r\n");
   EXPECT_EQ(ini.ReadSections(), QStringList{"Connection"});
-  EXPECT_EQ(ini.Bytes(), QByteArray("[Connection]\r\nTcpPort=4001\r\n"));
+  EXPECT_EQ(ini.Bytes(), QByteArray("\xEF\xBB\xBF[Connection]\r\nTcpPort=4001\r\n"));
 }
 
-// Behind the mark the file is UTF-8: a value is read as its characters, not as
-// the bytes that encode them; a line with a character Latin-1 lacks is left out.
-TEST(MemIniFile, AFileBehindAByteOrderMarkIsReadAsUtf8) {
-  TMemIniFile ini;
-  ini.SetBytes("\xEF\xBB\xBF[Log]\r\nFile=Gr\xC3\xB6\xC3\x9F" "e.log\r\nHost=\xD0\x92\r\nTcpPort=4001\r\n");
-  EXPECT_EQ(ini.ReadString("Log", "File", QString()), QStringLiteral("Gr\u00f6\u00dfe.log"));
-  EXPECT_EQ(ini.ReadString("Log", "Host", QStringLiteral("none")), QStringLiteral("none"));
-  EXPECT_EQ(ini.ReadInteger("Log", "TcpPort", 0), 4001);
+// A file saved as UTF-8, with the mark or without, is read as its characters and
+// written back as UTF-8; one in Latin-1 stays Latin-1, every line not written to
+// going back byte for byte either way.
+TEST(MemIniFile, AFileIsReadAndWrittenInTheEncodingItWasSavedIn) {
+  const QString folder = QStringLiteral("/home/tech/Pr\u00fcfung \u0412");
+  const struct {
+    const char* name;
+    QByteArray file;
+    QByteArray written;  // the file after WriteString(Log, Folder, folder)
+  } cases[] = {
+      {"UTF-8 with the mark", "\xEF\xBB\xBF[Log]\r\nFile=Gr\xC3\xB6\xC3\x9F" "e.log\r\n",
+       "\xEF\xBB\xBF[Log]\r\nFile=Gr\xC3\xB6\xC3\x9F" "e.log\r\nFolder=/home/tech/Pr\xC3\xBC" "fung \xD0\x92\r\n"},
+      {"UTF-8 without the mark", "[Log]\nFile=Gr\xC3\xB6\xC3\x9F" "e.log\n",
+       "[Log]\r\nFile=Gr\xC3\xB6\xC3\x9F" "e.log\r\nFolder=/home/tech/Pr\xC3\xBC" "fung \xD0\x92\r\n"},
+      {"Latin-1", "[Log]\r\nFile=Gr\xF6\xDF" "e.log\r\n",
+       "[Log]\r\nFile=Gr\xF6\xDF" "e.log\r\nFolder=/home/tech/Pr\xFC" "fung ?\r\n"},
+  };
+  for (const auto& c : cases) {
+    TMemIniFile ini = FromBytes(c.file);
+    EXPECT_EQ(ini.ReadString("log", "file", QString()), QStringLiteral("Gr\u00f6\u00dfe.log")) << c.name;
+    ini.WriteString("Log", "Folder", folder);
+    EXPECT_EQ(ini.Bytes(), c.written) << c.name;
+    EXPECT_EQ(FromBytes(ini.Bytes()).ReadString("Log", "File", QString()), QStringLiteral("Gr\u00f6\u00dfe.log")) << c.name;
+  }
+  // Names beyond ASCII are found in a UTF-8 file as its characters.
+  const TMemIniFile names = FromBytes("[Gr\xC3\xB6\xC3\x9F" "e]\n\xC3\x84rger=1\n");
+  EXPECT_EQ(names.ReadInteger(QStringLiteral("GR\u00d6\u00dfE"), QStringLiteral("\u00e4rger"), 0), 1);
+  EXPECT_EQ(names.ReadSections(), QStringList{QStringLiteral("Gr\u00f6\u00dfe")});
+}
+
+// Random bytes are no ini: they are never rewritten.
+TEST(MemIniFile, AFileThatIsNoTextIsNeverWritten) {
+  TTempExeDir dir;
+  const QByteArray noise("[Options]\r\nFirstRun=0\r\n\x00\x9c\x01\xff\x1b\r\x8d\x02", 28);
+  const QString path = dir.Write(QStringLiteral("v.ini"), noise);
+  TMemIniFile ini(path);
+  EXPECT_FALSE(ini.IsText());
+  ini.WriteBool(QStringLiteral("Options"), QStringLiteral("FirstRun"), true);
+  EXPECT_FALSE(ini.UpdateFile());
+  EXPECT_EQ(ini.LastError(), QStringLiteral("It is not a text file"));
+  EXPECT_EQ(dir.Read(QStringLiteral("v.ini")), noise);
+  // Given text instead, as a backup replaces its file, it is written.
+  ini.SetBytes("[Options]\r\n");
+  EXPECT_TRUE(ini.UpdateFile()) << ini.LastError().toStdString();
+  EXPECT_EQ(dir.Read(QStringLiteral("v.ini")), "[Options]\r\n");
 }
 
 TEST(MemIniFile, AValueWithALineBreakCannotAddLinesToTheFile) {

@@ -16,15 +16,21 @@
 namespace {
 
 TEST(OpenFileDialog, ATypedNameThatExistsOpensAsTypedElseWithTheFiltersSuffix) {
-  QTemporaryDir dir;
-  for (const char* name : {"BAY7", "BAY8.vis"}) {
+  QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("Pr\u00fcfung-XXXXXX")));
+  for (const char* name : {"BAY7", "BAY8.vis", "BAY9", "BAY9.vis"}) {
     QFile file(dir.filePath(QString::fromLatin1(name)));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name;
   }
+  const QString bay9 = dir.filePath(QStringLiteral("BAY9"));
   const struct {
-    const char* typed;
-    const char* opened;
-  } cases[] = {{"BAY7", "BAY7"}, {"BAY8", "BAY8.vis"}, {"BAY8.vis", "BAY8.vis"}};
+    QString typed;
+    QString opened;
+  } cases[] = {{"BAY7", "BAY7"},
+               {"BAY8", "BAY8.vis"},
+               {"BAY8.vis", "BAY8.vis"},
+               // The dialog marks BAY9.vis in its list while BAY9 is typed.
+               {"BAY9", "BAY9"},
+               {bay9, "BAY9"}};
   // The dialog's own box for a name it cannot find would wait for a click: it fails
   // the test and is closed.
   QTimer watchdog;
@@ -45,11 +51,16 @@ TEST(OpenFileDialog, ATypedNameThatExistsOpensAsTypedElseWithTheFiltersSuffix) {
     auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(name, nullptr);
     QTest::mouseClick(name, Qt::LeftButton);
-    QTest::keyClicks(name, c.typed);
+    // Letters beyond ASCII come with the text the platform sends for them.
+    for (const QChar ch : c.typed) {
+      if (ch.unicode() < 0x80) QTest::keyClick(name, ch.toLatin1());
+      else QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
     QTest::keyClick(name, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 20000)) << c.typed;
-    EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.typed;
-    EXPECT_EQ(dialog.selectedFiles(), QStringList{QDir(dir.path()).filePath(QString::fromLatin1(c.opened))}) << c.typed;
+    const std::string typed = c.typed.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 20000)) << typed;
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << typed;
+    EXPECT_EQ(dialog.selectedFiles(), QStringList{QDir(dir.path()).filePath(c.opened)}) << typed;
   }
 }
 

@@ -3,6 +3,9 @@
 // refusal, a lost link, a typed number that is no number, and a backup of the
 // other model. What the technician is told, what reached the indicator, what the
 // page shows afterwards and what is on disk.
+#include <QFile>
+#include <sys/stat.h>
+
 #include "tests/mainwindow/calibration/fake_cal_host.h"
 
 namespace {
@@ -195,6 +198,23 @@ TEST_F(CalibrationBackupTest, ABackupThatCannotReadEveryBlockLeavesTheFileOnDisk
   indicator.SetUnreadableCalBlock(0);
   Backup(File("new.cal"), {mrOk});
   EXPECT_FALSE(QFile::exists(File("new.cal")));
+}
+
+// Run with sudo for a serial port, the program could replace any file: a backup its
+// owner made read-only stays byte for byte and mode for mode, and the save names it.
+TEST_F(CalibrationBackupTest, AReadOnlyBackupIsNeverReplaced) {
+  const QString file = File("Pr\xFC" "fung.cal");
+  Backup(file);
+  const QByteArray before = Read(file);
+  ASSERT_FALSE(before.isEmpty());
+  ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+  Backup(file, {mrOk});
+  EXPECT_EQ(prompter.Messages(),
+            std::vector<QString>{QStringLiteral("Calibration file %1 cannot be written (The file is read-only).").arg(file)});
+  EXPECT_EQ(Read(file), before);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
 // The header names the indicator the backup began with, whatever the model says later.

@@ -14,6 +14,7 @@
 #include "mainwindow/settings/settingspagescore.h"
 #include "platform/textlines.h"
 #include "protocol/database.h"
+#include "tests/mainwindow/fixture/noise_file.h"
 #include "tests/mainwindow/fixture/viewer_fixture.h"
 #include "tests/support/person_input.h"
 
@@ -164,7 +165,7 @@ TEST_F(TSettingsValuesTest, ACancelledReadKeepsWhatWasTypedAndNotYetStored) {
 }
 
 // The W840's file holds lines of the same names with other fields: it is told
-// apart and refused, as is a file that holds no settings at all.
+// apart and refused, as is a file that holds no settings at all, or is no text.
 TEST_F(TSettingsValuesTest, AFileOfTheOtherIndicatorOrOfNoSettingsIsRefusedAndLoadsNothing) {
   const struct {
     const char* name;
@@ -173,27 +174,16 @@ TEST_F(TSettingsValuesTest, AFileOfTheOtherIndicatorOrOfNoSettingsIsRefusedAndLo
   } cases[] = {
       {"W840 file", SourceFile("report840_fixture.vis"), "holds the settings of a W840 indicator, not of a W830"},
       {"weight log", exe.Write(QStringLiteral("run.log"), "Weight log\r\nMotion,Zero\r\n1.5,12\r\n"),
-       "holds no W830 settings"},
-      {"empty", exe.Write(QStringLiteral("empty.vis"), ""), "holds no W830 settings"},
+       "is not a settings file"},
+      {"empty", exe.Write(QStringLiteral("empty.vis"), ""), "is not a settings file"},
+      {"random bytes", exe.Write(QStringLiteral("noise.bin"), NoiseAround(SourceFile("report_fixture.vis"))),
+       "is not a settings file"},
   };
   Connect();
   ReadSettings();
-  Lines before;
-  window->WorkingData().BuildSetCommands(before);
   for (const auto& c : cases) {
-    indicator.ClearLog();
-    prompter.Clear();
-    prompter.AnswerFile(c.path);
-    prompter.AnswerMessage(mrOk);
-    Control<QAction>(*window, "Open1").trigger();
-    EXPECT_EQ(prompter.Messages(),
-              std::vector<QString>{QStringLiteral("\"%1\" %2: nothing was loaded.").arg(c.path, c.message)})
-        << c.name;
-    Lines after;
-    window->WorkingData().BuildSetCommands(after);
-    EXPECT_EQ(after, before) << c.name;
-    EXPECT_TRUE(SentCommands().empty()) << c.name << ": no \"WFP?\" for a file that is refused";
-    EXPECT_TRUE(window->InSync()) << c.name;
+    SCOPED_TRACE(c.name);
+    ExpectOpenRefused(c.path, QStringLiteral("\"%1\" %2: nothing was loaded.").arg(c.path, c.message));
   }
 }
 

@@ -83,17 +83,14 @@ TEST_P(TypedRoundTrip, Latin1TextIsTheSameOnThePageInTheFileTheReportAndTheIndic
   EXPECT_TRUE(prompter.Messages().empty());
 }
 
-// A file saved as UTF-8 by an editor starts with a byte-order mark: its text is
-// read as UTF-8, and a line with a character the indicator cannot take is left out.
+// A file saved as UTF-8 by an editor, without the mark as most do: its letters
+// load as typed, not as the two Latin-1 characters of each.
 TEST_P(TypedRoundTrip, AFileSavedAsUtf8OpensWithItsLetters) {
-  const QString file = exe.Write(QStringLiteral("utf8.vis"),
-                                 "\xEF\xBB\xBFIDN\"Gr\xC3\xB6\xC3\x9F" "e\"\r\nPST1,\"\xD0\x92\xD0\xB5\xD1\x81\"\r\nADR5\r\n");
-  prompter.AnswerFile(file);
+  prompter.AnswerFile(exe.Write(QStringLiteral("utf8.vis"), "IDN\"Gr\xC3\xB6\xC3\x9F" "e\"\nADR5\n"));
   Control<QAction>(*window, "Open1").trigger();
   EXPECT_TRUE(prompter.Messages().empty());
   EXPECT_EQ(window->WorkingData().InstrumentID, "Gr\xf6\xdf" "e");
   EXPECT_EQ(window->WorkingData().Address, 5);
-  EXPECT_EQ(window->WorkingData().PrintHeader[0], "");
   ShowPage("TSSettings");
   EXPECT_EQ(static_cast<QLineEdit&>(Field("EdtID")).text(), QStringLiteral("Gr\u00f6\u00dfe"));
 }

@@ -93,7 +93,7 @@ class DeviceFinderViewerTest : public TViewerTest, public ::testing::WithParamIn
   struct TPanelErrorsAnswered final : TForwardingPrompter {
     using TForwardingPrompter::TForwardingPrompter;
     int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override {
-      return text == QLatin1String("Image format not recognised")
+      return text.endsWith(QLatin1String("Image format not recognised"))
                  ? mrOk
                  : TForwardingPrompter::MessageDlg(text, type, buttons);
     }

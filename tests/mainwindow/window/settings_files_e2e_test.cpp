@@ -4,7 +4,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTabBar>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 #include "mainwindow/settings/settingspages.h"
 #include "mainwindow/window/statuspanel.h"
@@ -110,8 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OpenFileTest,
     ::testing::Values(TOpenCase{"OnlyTheAddress", "ADR5\r\n", {"ADR5"}},
                       TOpenCase{"Utf8ByteOrderMarkFirst", Bytes("\xEF\xBB\xBF" "ADR5\r\nENU4\r\n"), {"ADR5", "ENU4"}},
+                      // As a Linux editor saves: UTF-8 without the mark.
+                      TOpenCase{"Utf8WithoutTheMark", Bytes("IDN\"W\xC3\xA4ge2\"\nADR5\n"), {"IDN\"W\xe4ge2\"", "ADR5"}},
+                      TOpenCase{"Utf8BehindTheMark", Bytes("\xEF\xBB\xBF" "ADR5\r\nIDN\"Gr\xC3\xB6\xC3\x9F" "e\"\r\n"),
+                                {"IDN\"Gr\xf6\xdf" "e\"", "ADR5"}},
                       TOpenCase{"JunkAndMixedLineEnds",
-                                Bytes("junk\nADR\r\n;;;\rIDN\"Caf\xe9\"\n\x00\xff\r\nIAD1,99999999,9\r\nADR5"),
+                                Bytes("junk\nADR\r\n;;;\rIDN\"Caf\xe9\"\n\xfe\xff\r\nIAD1,99999999,9\r\nADR5"),
                                 {"IDN\"Caf\xe9\"", "ADR5"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -133,11 +141,45 @@ TEST_F(TSettingsFileTest, OpenWhileConnectedLoadsNothingWhenWfpGoesUnanswered) {
   EXPECT_FALSE(window->WorkingData().SerialNumber.empty());
 }
 
-TEST_F(TSettingsFileTest, ASaveThatCannotBeWrittenSaysWhyAndKeepsTheOldFile) {
+// Files in a folder named as a technician names one: every message shows the path
+// as it is.
+class TAccentedFolderTest : public TSettingsFileTest {
+ protected:
+  void SetUp() override {
+    TSettingsFileTest::SetUp();
+    ASSERT_TRUE(QDir(exe.Dir()).mkdir(kFolder));
+  }
+  QString Write(const QString& name, const QByteArray& bytes) { return exe.Write(kFolder + '/' + name, bytes); }
+  QByteArray Read(const QString& name) { return exe.Read(kFolder + '/' + name); }
+  static mode_t Mode(const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    return st.st_mode & 07777;
+  }
+  const QString kFolder = QStringLiteral("Kunde M\u00fcller");
+};
+
+TEST_F(TAccentedFolderTest, ALineTheIndicatorCannotTakeIsRefusedByNameAndNothingLoads) {
+  const Lines before = WorkingLines();
+  const QString path = Write(QStringLiteral("W\u00e4ge2.vis"), "ADR5\nPST1,\"\xD0\x92\xD0\xB5\xD1\x81\xD1\x8B\"\nENU4\n");
+  prompter.AnswerFile(path);
+  prompter.AnswerMessage(mrOk);
+  Control<QAction>(*window, "Open1").trigger();
+  EXPECT_EQ(prompter.Messages(),
+            std::vector<QString>{QStringLiteral("Line 2 of \"%1\" (PST1) holds a character that the indicator cannot "
+                                                "take: nothing was loaded.")
+                                     .arg(path)});
+  EXPECT_EQ(WorkingLines(), before);
+  EXPECT_FALSE(PageVisible("TSSettings"));
+}
+
+TEST_F(TAccentedFolderTest, ASaveThatCannotBeWrittenSaysWhyAndKeepsTheOldFile) {
   const QByteArray old = "ADR5\r\n";
-  const QString path = exe.Write(QStringLiteral("scale.vis"), old);
+  const QString path = Write(QStringLiteral("scale.vis"), old);
+  const QString folder = exe.Path(kFolder);
   const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
-  QFile::setPermissions(exe.Dir(), readOnly);
+  QFile::setPermissions(exe.Dir(), readOnly | QFile::WriteOwner);
+  QFile::setPermissions(folder, readOnly);
   prompter.AnswerFile(path);
   prompter.AnswerMessage(mrOk);
   {
@@ -145,10 +187,34 @@ TEST_F(TSettingsFileTest, ASaveThatCannotBeWrittenSaysWhyAndKeepsTheOldFile) {
     ASSERT_TRUE(user.Active());
     Control<QAction>(*window, "Save1").trigger();
   }
-  QFile::setPermissions(exe.Dir(), readOnly | QFile::WriteOwner);
+  QFile::setPermissions(folder, readOnly | QFile::WriteOwner);
   EXPECT_EQ(prompter.Messages(),
-            std::vector<QString>{QStringLiteral("Cannot create file \"%1\". Permission denied").arg(path)});
-  EXPECT_EQ(exe.Read(QStringLiteral("scale.vis")), old);
+            std::vector<QString>{QStringLiteral("Cannot create file \"%1\". %2")
+                                     .arg(path, QString::fromLocal8Bit(std::strerror(EACCES)))});
+  EXPECT_EQ(Read(QStringLiteral("scale.vis")), old);
+}
+
+// Run with sudo for a serial port, the program may write anything: a settings file
+// or a PDF its owner made read-only is still left byte for byte and mode for mode.
+TEST_F(TAccentedFolderTest, AReadOnlyFileIsNeverReplacedNotEvenByTheSuperUser) {
+  const QByteArray old = "ADR5\r\n";
+  const QString vis = Write(QStringLiteral("Pr\u00fcfung.vis"), old);
+  const QString pdf = Write(QStringLiteral("Pr\u00fcfung.pdf"), old);
+  for (const QString& path : {vis, pdf}) ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+  Open(SourceFile("report_fixture.vis"));
+  prompter.AnswerFile(vis);
+  prompter.AnswerMessage(mrOk);
+  Control<QAction>(*window, "Save1").trigger();
+  prompter.AnswerPrintToPdf(pdf);
+  prompter.AnswerMessage(mrOk);
+  Control<QAction>(*window, "Print1").trigger();
+  EXPECT_EQ(prompter.Messages(),
+            (std::vector<QString>{QStringLiteral("Cannot create file \"%1\". The file is read-only").arg(vis),
+                                  QStringLiteral("Cannot create file \"%1\". The file is read-only").arg(pdf)}));
+  for (const QString& path : {vis, pdf}) {
+    EXPECT_EQ(Read(QFileInfo(path).fileName()), old) << path.toStdString();
+    EXPECT_EQ(Mode(path), 0444u) << path.toStdString();
+  }
 }
 
 TEST_F(TSettingsFileTest, OnTheLogPageTheFileItemsActOnTheWeightLogAndTheChart) {

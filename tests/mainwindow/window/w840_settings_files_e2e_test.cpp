@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "tests/mainwindow/fixture/noise_file.h"
 #include "tests/mainwindow/fixture/viewer_fixture.h"
 
 namespace {
@@ -29,25 +30,26 @@ class TW840FileTest : public TW840ViewerTest {
 };
 
 // A W830 file names the same settings with more fields: it would put the W830's
-// second serial port into the W840's first.
-TEST_F(TW840FileTest, AW830FileIsRefusedWithAMessageAndLoadsNothing) {
+// second serial port into the W840's first. Random bytes hold a W830 line now and
+// then; they are no settings file at all.
+TEST_F(TW840FileTest, AW830FileOrNoSettingsFileIsRefusedWithAMessageAndLoadsNothing) {
+  const QString w830 = SourceFile("report_fixture.vis");
+  const struct {
+    const char* name;
+    QString path;
+    QString message;
+  } cases[] = {
+      {"W830 file", w830,
+       QStringLiteral("\"%1\" holds the settings of a W830 indicator, not of a W840: nothing was loaded.").arg(w830)},
+      {"random bytes", exe.Write(QStringLiteral("noise.bin"), NoiseAround(w830)),
+       QStringLiteral("\"%1\" is not a settings file: nothing was loaded.").arg(exe.Path(QStringLiteral("noise.bin")))},
+  };
   Connect();
   ReadSettings();
-  Lines before;
-  window->WorkingData().BuildSetCommands(before);
-  const QString path = SourceFile("report_fixture.vis");
-  indicator.ClearLog();
-  prompter.AnswerFile(path);
-  prompter.AnswerMessage(mrOk);
-  Control<QAction>(*window, "Open1").trigger();
-  EXPECT_EQ(prompter.Messages(),
-            std::vector<QString>{
-                QStringLiteral("\"%1\" holds the settings of a W830 indicator, not of a W840: nothing was loaded.").arg(path)});
-  Lines after;
-  window->WorkingData().BuildSetCommands(after);
-  EXPECT_EQ(after, before);
-  EXPECT_TRUE(SentCommands().empty());
-  EXPECT_TRUE(window->InSync());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectOpenRefused(c.path, c.message);
+  }
 }
 
 TEST_F(TW840FileTest, ASavedFileHoldsTheReadSettingsAndOpensAgainBehindAWfpQuery) {
