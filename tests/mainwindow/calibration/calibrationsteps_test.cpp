@@ -379,7 +379,11 @@ TEST_F(CalibrationBackupTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStay
 // a character outside them) is refused before anything is sent.
 TEST_F(CalibrationBackupTest, ABlockNotAsABackupWritesItIsNeverSent) {
   Backup(File("scale.cal"));
+  const QByteArray good = Read(File("scale.cal"));
   for (const char* value : {"1,0000;TDD1", "1,\x02" "0000", "1,12G4", "1,", "1", "2,0000", "1,00\xe9" "0", "1,,0000"}) {
+    // Each case spoils a good file: a file holding a control character is no text
+    // the ini class would write back.
+    Write(File("scale.cal"), good);
     TMemIniFile ini(File("scale.cal"));
     ini.WriteString(QStringLiteral("CalData"), QStringLiteral("BCA1"), QString::fromLatin1(value));
     ASSERT_TRUE(ini.UpdateFile());

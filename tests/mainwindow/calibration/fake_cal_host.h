@@ -251,6 +251,11 @@ class CalibrationBackupTest : public CalibrationStepsTest {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
+  void Write(const QString& file, const QByteArray& bytes) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+  }
   void Edit(const QString& file, const char* section, const char* key, const QString& value) {
     TMemIniFile ini(file);
     ini.WriteString(QString::fromLatin1(section), QString::fromLatin1(key), value);
