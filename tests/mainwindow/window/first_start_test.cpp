@@ -24,7 +24,10 @@ TEST(FirstStart, TheShippedIniShowsThePanelWithNoErrorBox) {
     TTempExeDir exe(name);
     TScriptedPrompter prompter;
     const QString bin = qEnvironmentVariable("VIEWER_BIN_DIR") + '/';
-    for (const char* side : {".ini", "lcd.VB2", "key.VB2", "panel.BMP"})
+    // The ini beside the built program is the technician's once a program ran there
+    // (scripts/run points it at the simulator); the shipped default is the build's own.
+    ASSERT_TRUE(QFile::copy(bin + "../app/" + name + ".ini", exe.Path(name + ".ini"))) << p.program;
+    for (const char* side : {"lcd.VB2", "key.VB2", "panel.BMP"})
       ASSERT_TRUE(QFile::copy(bin + name + side, exe.Path(name + side))) << p.program << side;
     TdatViewer store(p.model);
     prompter.AnswerDialog([](QDialog&) { return static_cast<int>(mrCancel); });  // the first run's options
