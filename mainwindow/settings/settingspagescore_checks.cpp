@@ -5,12 +5,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <algorithm>
 #include <map>
 
 #include "components/NumEdit.h"
+#include "mainwindow/settings/settingsbindings.h"
 #include "mainwindow/fields/fieldtext.h"
+#include "components/fieldnumber.h"
 #include "mainwindow/settings/pagecontrols.h"
 #include "platform/prompter.h"
 #include "protocol/tools.h"
@@ -54,10 +57,35 @@ TCheck CheckOf(const QObject* o) {
   return it == CheckKinds().end() ? TCheck::kNone : it->second;
 }
 
-
 }  // namespace
 
-bool TSettingsPagesCore::HasInputCheck(const QObject* edit) { return CheckOf(edit) != TCheck::kNone; }
+bool TSettingsPagesCore::HasInputCheck(const QObject* edit) const {
+  return CheckOf(edit) != TCheck::kNone || integerRanges_.count(edit) != 0;
+}
+
+std::optional<TSettingsPagesCore::TNumberRule> TSettingsPagesCore::NumberRule(const QLineEdit* edit) const {
+  const int tag = std::clamp(edit->property("Tag").toInt(), 0, 22);
+  const TLimit& limit = kEditLimits[tag];
+  switch (CheckOf(edit)) {
+    case TCheck::kDecimalPoint: return TNumberRule{Decimals(), false, limit.min, limit.max};
+    case TCheck::kTableDecimals: return TNumberRule{limit.decimals, limit.decimals == 0, limit.min, limit.max};
+    case TCheck::kAddTare: {
+      if (!model_) return std::nullopt;
+      const TStoredRange range = AddTareRange(Decimals());
+      return TNumberRule{Decimals(), false, range.min, range.max};
+    }
+    case TCheck::kFilterOnly: return TNumberRule{0, true, limit.min, limit.max};
+    case TCheck::kHostName: return std::nullopt;
+    case TCheck::kNone: break;
+  }
+  const auto integer = integerRanges_.find(edit);
+  if (integer == integerRanges_.end()) return std::nullopt;
+  return TNumberRule{0, true, integer->second.min, integer->second.max};
+}
+
+std::optional<int32_t> TSettingsPagesCore::ReadNumber(const QString& text, const TNumberRule& rule) const {
+  return rule.integer ? FieldInteger(text) : FieldNumber(text, rule.decimals, decimalChar_);
+}
 
 void TSettingsPagesCore::MemoHeaderChange() {
   QPlainTextEdit* memo = bound_->memo;
@@ -71,16 +99,16 @@ void TSettingsPagesCore::MemoHeaderChange() {
 
 bool TSettingsPagesCore::KeyFilter(QLineEdit* edit, QChar key) {
   const char16_t u = key.unicode();
+  const std::optional<TNumberRule> rule = NumberRule(edit);
   if (u == '\r') {
-    const TCheck check = CheckOf(edit);
-    const int tag = edit->property("Tag").toInt();
-    const int decimals = check == TCheck::kTableDecimals ? kEditLimits[std::clamp(tag, 0, 22)].decimals
-                         : check == TCheck::kFilterOnly  ? 0
-                                                         : Decimals();
-    edit->setText(FromLatin1(FixDecimals(Latin1(edit->text()), decimals, decimalChar_.toLatin1())));
+    // Enter brings a number to its decimals; text that is no number stays as typed,
+    // for leaving the field to refuse.
+    if (const std::optional<int32_t> value = rule ? ReadNumber(edit->text(), *rule) : std::nullopt)
+      edit->setText(FromLatin1(IntToFixedStr(*value, rule->decimals, decimalChar_.toLatin1())));
     return false;
   }
-  if (u == ' ' || u == '+' || u == ',' || u == '-' || u == '.') return true;
+  if (u == ',' || u == '.') return !(rule && rule->integer);
+  if (u == ' ' || u == '+' || u == '-') return true;
   if ((u >= 32 && u <= '/') || u > '9') return false;
   return true;
 }
@@ -91,27 +119,26 @@ void TSettingsPagesCore::WarnOnExit(const QString& text) {
 }
 
 void TSettingsPagesCore::ExitCheck(QLineEdit* edit) {
-  const TCheck check = CheckOf(edit);
-  const char c = decimalChar_.toLatin1();
-  if (check == TCheck::kHostName) {
+  if (CheckOf(edit) == TCheck::kHostName) {
     const QString error = HostNameError(bound_->hostName->text());
     if (!error.isEmpty()) WarnOnExit(error);
     return;
   }
-  if (check != TCheck::kDecimalPoint && check != TCheck::kTableDecimals && check != TCheck::kAddTare) return;
-  const int tag = std::clamp(edit->property("Tag").toInt(), 0, 22);
-  const int decimals = check == TCheck::kTableDecimals ? kEditLimits[tag].decimals : Decimals();
-  const std::string text = FixDecimals(Latin1(edit->text()), decimals, c);
-  edit->setText(FromLatin1(text));
-  const int32_t v = DigitsToInt(text);
-  if (check == TCheck::kAddTare) {
-    const bool dual = bound_->weighMode->currentIndex() == 1 || bound_->weighMode->currentIndex() == 2;
-    const int32_t limit = DigitsToInt(Latin1((dual ? bound_->fs2 : bound_->fs1)->text()));
-    if (v < 0 || v > limit) WarnOnExit(OutOfRangeText(0, limit, decimals, decimalChar_));
+  const std::optional<TNumberRule> rule = NumberRule(edit);
+  if (!rule) return;
+  const QString range = OutOfRangeText(rule->min, rule->max, rule->decimals, decimalChar_);
+  const QString trimmed = edit->text().trimmed();
+  if (trimmed != edit->text()) edit->setText(trimmed);
+  const std::optional<int32_t> value = ReadNumber(trimmed, *rule);
+  if (!value) {
+    // Text that is no number is never made one: it stays to be mended, in the field.
+    const QScopedValueRollback<bool> refusing(refusing_, true);
+    WarnOnExit(range);
+    edit->setFocus();
     return;
   }
-  if (v < kEditLimits[tag].min || v > kEditLimits[tag].max)
-    WarnOnExit(OutOfRangeText(kEditLimits[tag].min, kEditLimits[tag].max, decimals, decimalChar_));
+  edit->setText(FromLatin1(IntToFixedStr(*value, rule->decimals, decimalChar_.toLatin1())));
+  if (*value < rule->min || *value > rule->max) WarnOnExit(range);
 }
 
 bool TSettingsPagesCore::eventFilter(QObject* watched, QEvent* event) {
@@ -143,7 +170,8 @@ bool TSettingsPagesCore::eventFilter(QObject* watched, QEvent* event) {
     // Only a move within this window is leaving the field: the warning box that the
     // check raises must not check again.
     QWidget* next = QApplication::focusWidget();
-    if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && next && next->window() == edit->window())
+    // Nor is the focus coming back to a refused field.
+    if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && next && next->window() == edit->window() && !refusing_)
       ExitCheck(edit);
   }
   return QWidget::eventFilter(watched, event);

@@ -44,6 +44,7 @@ class ChartSetupDialog : public ::testing::Test {
  protected:
   void SetUp() override {
     dialog.DecimalPlaces = 2;
+    dialog.SetValues(0, 100, -10, 10, "kg", "");
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
   }
@@ -75,7 +76,7 @@ TEST_F(ChartSetupDialog, FieldsRefuseLettersAndCheckTheirRangeOnLeaving) {
   // Enter normalises without the check.
   Edit("EdtMaxWgt")->setFocus();
   Edit("EdtMaxWgt")->selectAll();
-  QTest::keyClicks(Edit("EdtMaxWgt"), "5,5");
+  QTest::keyClicks(Edit("EdtMaxWgt"), "5.5");
   QTest::keyClick(Edit("EdtMaxWgt"), Qt::Key_Return);
   EXPECT_EQ(Edit("EdtMaxWgt")->text(), "5.50");
 }

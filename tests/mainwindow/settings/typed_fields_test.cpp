@@ -132,7 +132,9 @@ TYPED_TEST(TypedFields, AFullScaleThatHoldsNoNumberIsRefusedWithItsRange) {
     this->prompter.Clear();
     this->prompter.AnswerMessage(mrOk);
     EXPECT_FALSE(this->pages.StorePages()) << c.text;
-    EXPECT_EQ(this->prompter.Messages(), std::vector<QString>{"Out of Range: (1.00 to 9999.99)"}) << c.text;
+    EXPECT_EQ(this->prompter.Messages(),
+              std::vector<QString>{"\"Full Scale 1\" on the Build page: Out of Range: (1.00 to 9999.99)"})
+        << c.text;
     EXPECT_EQ(this->model.FullScale1, 3000) << c.text;
     EXPECT_EQ(fs1->text(), QString::fromLatin1(c.text)) << "the text stays to be mended";
   }
@@ -152,7 +154,8 @@ TYPED_TEST(TypedFields, AnAdditiveTareAboveTheFullScaleIsRefused) {
   QTest::keyClicks(tare, "60.01");
   this->prompter.AnswerMessage(mrOk);
   EXPECT_FALSE(this->pages.StorePages());
-  EXPECT_EQ(this->prompter.Messages(), std::vector<QString>{"Out of Range: (0.00 to 60.00)"});
+  EXPECT_EQ(this->prompter.Messages(),
+            std::vector<QString>{"\"Additive Tare Limit\" on the Build page: Out of Range: (0.00 to 60.00)"});
   EXPECT_EQ(this->model.TareMax, 100);
   this->ClickIntoEmptied(*tare);
   QTest::keyClicks(tare, "60");

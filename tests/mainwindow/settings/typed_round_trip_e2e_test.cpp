@@ -104,7 +104,7 @@ TEST_P(TypedRoundTrip, AFullScaleWithoutANumberStopsSaveWriteAndPrint) {
   const QString file = exe.Path(QStringLiteral("scale.vis"));
   const QString pdf = exe.Path(QStringLiteral("report.pdf"));
   const std::vector<TStoringAction> actions = StoringActionsAnsweringOneBox(file, pdf);
-  const std::vector<QString> refused{QStringLiteral("Out of Range: (100 to 999999)")};
+  const std::vector<QString> refused{QStringLiteral("\"Full Scale 1\" on the Build page: Out of Range: (100 to 999999)")};
   for (const bool pasted : {false, true}) {
     ClickIntoEmptied("EdtFS1");
     if (pasted) PasteInto(Field("EdtFS1"), QStringLiteral("abc"));
