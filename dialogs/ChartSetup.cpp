@@ -69,6 +69,8 @@ TFrmChartSetup::TFrmChartSetup(QWidget* parent) : QDialog(parent), ui_(std::make
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   for (QLineEdit* edit : NumberFields()) edit->installEventFilter(this);
   ui_->EdtComment->setValidator(new TCommentValidator(ui_->EdtComment));
+  // Every number field holds a number from the start.
+  SetValues(0, 0, 0, 0, QString(), QString());
   connect(ui_->BtnAuto, &QPushButton::clicked, this, [this] { BtnAutoClick(); });
   connect(ui_->BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
   connect(ui_->BtnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });

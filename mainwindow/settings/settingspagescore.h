@@ -123,11 +123,13 @@ class TSettingsPagesCore : public QWidget {
   // Whether an edit has a check on its keys or on leaving it.
   bool HasInputCheck(const QObject* edit) const;
   // A field that takes a number: its decimals, whether it takes whole numbers only,
-  // and the range leaving it warns outside.
+  // its range, and whether leaving it warns of a value outside that (otherwise only
+  // storing it refuses one).
   struct TNumberRule {
     int decimals;
     bool integer;
-    int32_t min, max;
+    TStoredRange range;
+    bool warnsRange = true;
   };
   std::optional<TNumberRule> NumberRule(const QLineEdit* edit) const;
   std::optional<int32_t> ReadNumber(const QString& text, const TNumberRule& rule) const;

@@ -67,20 +67,18 @@ std::optional<TSettingsPagesCore::TNumberRule> TSettingsPagesCore::NumberRule(co
   const int tag = std::clamp(edit->property("Tag").toInt(), 0, 22);
   const TLimit& limit = kEditLimits[tag];
   switch (CheckOf(edit)) {
-    case TCheck::kDecimalPoint: return TNumberRule{Decimals(), false, limit.min, limit.max};
-    case TCheck::kTableDecimals: return TNumberRule{limit.decimals, limit.decimals == 0, limit.min, limit.max};
-    case TCheck::kAddTare: {
+    case TCheck::kDecimalPoint: return TNumberRule{Decimals(), false, {limit.min, limit.max}};
+    case TCheck::kTableDecimals: return TNumberRule{limit.decimals, limit.decimals == 0, {limit.min, limit.max}};
+    case TCheck::kAddTare:
       if (!model_) return std::nullopt;
-      const TStoredRange range = AddTareRange(Decimals());
-      return TNumberRule{Decimals(), false, range.min, range.max};
-    }
-    case TCheck::kFilterOnly: return TNumberRule{0, true, limit.min, limit.max};
+      return TNumberRule{Decimals(), false, AddTareRange(Decimals())};
+    case TCheck::kFilterOnly: return TNumberRule{0, true, {limit.min, limit.max}, false};
     case TCheck::kHostName: return std::nullopt;
     case TCheck::kNone: break;
   }
   const auto integer = integerRanges_.find(edit);
   if (integer == integerRanges_.end()) return std::nullopt;
-  return TNumberRule{0, true, integer->second.min, integer->second.max};
+  return TNumberRule{0, true, integer->second, false};
 }
 
 std::optional<int32_t> TSettingsPagesCore::ReadNumber(const QString& text, const TNumberRule& rule) const {
@@ -90,8 +88,10 @@ std::optional<int32_t> TSettingsPagesCore::ReadNumber(const QString& text, const
 void TSettingsPagesCore::MemoHeaderChange() {
   QPlainTextEdit* memo = bound_->memo;
   while (memo->blockCount() > 6) {
-    QTextCursor cursor(memo->document()->lastBlock());
-    cursor.select(QTextCursor::BlockUnderCursor);
+    // From the end of the line before, so that an empty last line goes too.
+    QTextCursor cursor(memo->document());
+    cursor.setPosition(memo->document()->lastBlock().position() - 1);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     Prompter().ShowMessage(kHeaderLimit);
   }
@@ -126,19 +126,19 @@ void TSettingsPagesCore::ExitCheck(QLineEdit* edit) {
   }
   const std::optional<TNumberRule> rule = NumberRule(edit);
   if (!rule) return;
-  const QString range = OutOfRangeText(rule->min, rule->max, rule->decimals, decimalChar_);
   const QString trimmed = edit->text().trimmed();
   if (trimmed != edit->text()) edit->setText(trimmed);
   const std::optional<int32_t> value = ReadNumber(trimmed, *rule);
   if (!value) {
     // Text that is no number is never made one: it stays to be mended, in the field.
     const QScopedValueRollback<bool> refusing(refusing_, true);
-    WarnOnExit(range);
+    WarnOnExit(OutOfRangeText(rule->range.min, rule->range.max, rule->decimals, decimalChar_));
     edit->setFocus();
     return;
   }
   edit->setText(FromLatin1(IntToFixedStr(*value, rule->decimals, decimalChar_.toLatin1())));
-  if (*value < rule->min || *value > rule->max) WarnOnExit(range);
+  if (rule->warnsRange && (*value < rule->range.min || *value > rule->range.max))
+    WarnOnExit(OutOfRangeText(rule->range.min, rule->range.max, rule->decimals, decimalChar_));
 }
 
 bool TSettingsPagesCore::eventFilter(QObject* watched, QEvent* event) {
