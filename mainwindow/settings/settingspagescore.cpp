@@ -345,13 +345,13 @@ void TSettingsPagesCore::StoreMilliVoltsPerVolt(QLineEdit* edit, int32_t& target
   target = *value;
 }
 
-bool TSettingsPagesCore::Report(const TRefusal& refusal, bool quietWhenWarned) {
+bool TSettingsPagesCore::Report(const TRefusal& refusal, bool quietWhenWarned, bool bringToField) {
   if (!refusal) return true;
   const QScopedValueRollback<bool> refusing(refusing_, true);
-  BringToField(refusal->field);
+  if (bringToField) BringToField(refusal->field);
   if (!quietWhenWarned || refusal->why != exitWarning_) ShowError(RefusalNamingField(*refusal->field, refusal->why));
   exitWarning_.clear();
-  refusal->field->setFocus();
+  if (bringToField) refusal->field->setFocus();
   return false;
 }
 
@@ -481,11 +481,12 @@ void TSettingsPagesCore::RefreshScaledFields() {
   LoadSetpoint(bound_->setpointTabs->currentIndex());
 }
 
-bool TSettingsPagesCore::StorePages() {
+bool TSettingsPagesCore::StorePages(bool bringToField) {
   TRefusal refusal;
   CollectControls(refusal);
   CollectSetpoint(bound_->setpointTabs->currentIndex(), refusal);
-  return Report(refusal);
+  // Leaving the pages has just been warned of by the field left, if it was that one.
+  return Report(refusal, !bringToField, bringToField);
 }
 
 void TSettingsPagesCore::ShowPages() {

@@ -54,8 +54,10 @@ class TSettingsPagesCore : public QWidget {
   int ShownUnits() const;
   QString UnitsName(int index) const;
   // The pages into the model, the shown setpoint included; false, after one box
-  // that says why, when a field could not be stored. Save, Write and Print then stop.
-  bool StorePages();
+  // that names the field and says why, when a field could not be stored. Save, Write
+  // and Print then stop, and the field is brought into view; the pages being left
+  // (bringToField false) stay left.
+  bool StorePages(bool bringToField = true);
   // The model onto the pages, the shown setpoint included.
   void ShowPages();
   // The pages as the Settings tab first shows them.
@@ -105,9 +107,10 @@ class TSettingsPagesCore : public QWidget {
   void CollectControls(TRefusal& refusal);
   void CollectSetpoint(int n, TRefusal& refusal);
   // Shows the refusal, if any, naming the field and its page, with that page shown
-  // and the field focused; true when there was none. quietWhenWarned: a refusal the
-  // field's exit check has just warned of, with nothing typed since, is not told again.
-  bool Report(const TRefusal& refusal, bool quietWhenWarned = false);
+  // and the field focused (unless bringToField is false); true when there was none.
+  // quietWhenWarned: a refusal the field's exit check has just warned of, with
+  // nothing typed since, is not told again.
+  bool Report(const TRefusal& refusal, bool quietWhenWarned = false, bool bringToField = true);
   // The sub-page that holds field, shown, and the field focused.
   void BringToField(QWidget* field);
   void CBxDPChange();

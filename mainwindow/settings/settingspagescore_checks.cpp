@@ -170,8 +170,10 @@ bool TSettingsPagesCore::eventFilter(QObject* watched, QEvent* event) {
     // Only a move within this window is leaving the field: the warning box that the
     // check raises must not check again.
     QWidget* next = QApplication::focusWidget();
-    // Nor is the focus coming back to a refused field.
-    if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && next && next->window() == edit->window() && !refusing_)
+    // Nor is the focus coming back to a refused field, nor a field hidden with its
+    // page: the page change stores the pages and tells of it.
+    if (auto* edit = qobject_cast<QLineEdit*>(watched);
+        edit && next && next->window() == edit->window() && !refusing_ && edit->isVisible())
       ExitCheck(edit);
   }
   return QWidget::eventFilter(watched, event);

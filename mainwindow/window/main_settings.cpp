@@ -198,7 +198,7 @@ void TFrmMain::WriteSettings1Click() {
 void TFrmMain::CheckSettingsSync() { settingsTransfer_->CheckSettingsSync(); }
 
 void TFrmMain::SettingsPageLeft() {
-  if (settingsPages_->ControlsLoaded()) settingsPages_->StorePages();
+  if (settingsPages_->ControlsLoaded()) settingsPages_->StorePages(false);
   CheckSettingsSync();
 }
 
