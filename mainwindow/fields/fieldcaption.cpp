@@ -23,6 +23,6 @@ QString FieldPage(const QWidget& field) {
 QString RefusalNamingField(const QWidget& field, const QString& why) {
   if (FieldCaption(field).isEmpty()) return why;
   const QString page = FieldPage(field);
-  const QString caption = QStringLiteral("\"%1\"").arg(FieldCaption(field));
-  return (page.isEmpty() ? caption : QStringLiteral("%1 on the %2 page").arg(caption, page)) + QStringLiteral(": ") + why;
+  if (page.isEmpty()) return QStringLiteral("\"%1\": %2").arg(FieldCaption(field), why);
+  return QStringLiteral("\"%1\" on the %2 page: %3").arg(FieldCaption(field), page, why);
 }
