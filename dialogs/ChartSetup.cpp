@@ -145,10 +145,6 @@ void TFrmChartSetup::BtnOkClick() {
 
 bool TFrmChartSetup::IsTimeField(const QObject* edit) const { return edit == ui_->EdtTstart || edit == ui_->EdtTend; }
 
-bool TFrmChartSetup::IsWeightField(const QObject* edit) const {
-  return edit == ui_->Edtminwgt || edit == ui_->EdtMaxWgt;
-}
-
 int TFrmChartSetup::Decimals(const QLineEdit* edit) const {
   return IsTimeField(edit) ? 0 : std::clamp(DecimalPlaces, 0, 5);
 }

@@ -47,7 +47,6 @@ class TFrmChartSetup : public QDialog {
 
  private:
   bool IsTimeField(const QObject* edit) const;
-  bool IsWeightField(const QObject* edit) const;
   std::array<QLineEdit*, 4> NumberFields() const;
   int Decimals(const QLineEdit* edit) const;
   // A field's number; 0 when it holds none (OK refuses that).
