@@ -2,7 +2,13 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
+#include <QToolTip>
+#include <QValidator>
+#include <algorithm>
 #include <exception>
+
+#include "components/fieldnumber.h"
 
 #include "platform/chart/chartmodel.h"
 #include "platform/guard.h"
@@ -26,28 +32,45 @@ QString OutOfRange(int32_t min, int32_t max, int decimals, char decimalChar) {
       .arg(FromLatin1(IntToFixedStr(min, decimals, decimalChar)), FromLatin1(IntToFixedStr(max, decimals, decimalChar)));
 }
 
+const QString kCommentNote = QStringLiteral("Only Latin-1 characters can be kept in the log file");
+
+// The comment is a line of the Latin-1 log file: no control character (C0, DEL or
+// C1), nothing beyond Latin-1, however it comes (keys, paste, an input method).
+class TCommentValidator final : public QValidator {
+ public:
+  explicit TCommentValidator(QLineEdit* field) : QValidator(field), field_(field) {}
+  State validate(QString& input, int&) const override {
+    const bool kept = std::all_of(input.begin(), input.end(), [](QChar c) {
+      const char16_t u = c.unicode();
+      return u >= 32 && (u < 127 || u >= 0xa0) && u <= 0xff;
+    });
+    if (kept) return Acceptable;
+    QToolTip::showText(field_->mapToGlobal(QPoint(0, field_->height())), kCommentNote, field_);
+    return Invalid;
+  }
+
+ private:
+  QLineEdit* field_;
+};
+
 }  // namespace
 
-double ReadChartNumber(const QString& text) {
-  std::string number;
-  bool point = false;
-  for (const QChar c : text) {
-    if (c.isDigit() && c.unicode() < 128) {
-      number += static_cast<char>(c.unicode());
-    } else if (c == QLatin1Char('-')) {
-      number += '-';
-    } else if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !point) {
-      number += '.';
-      point = true;
-    }
-  }
-  return StrToFixedFloat(number);
+std::optional<double> ReadChartNumber(const QString& text, QChar decimalChar) {
+  const QString number = text.trimmed();
+  if (std::any_of(number.begin(), number.end(), [](QChar c) { return c.unicode() > 0xff; })) return std::nullopt;
+  std::string latin1 = Latin1(number);
+  if (!IsPlainDecimal(latin1, decimalChar.toLatin1())) return std::nullopt;
+  std::replace(latin1.begin(), latin1.end(), decimalChar.toLatin1(), '.');
+  return StrToFixedFloat(latin1);
 }
 
 TFrmChartSetup::TFrmChartSetup(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TFrmChartSetup>()) {
   ui_->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  for (QLineEdit* edit : {ui_->EdtTstart, ui_->EdtTend, ui_->Edtminwgt, ui_->EdtMaxWgt}) edit->installEventFilter(this);
+  for (QLineEdit* edit : NumberFields()) edit->installEventFilter(this);
+  ui_->EdtComment->setValidator(new TCommentValidator(ui_->EdtComment));
+  // Every number field holds a number from the start.
+  SetValues(0, 0, 0, 0, QString(), QString());
   connect(ui_->BtnAuto, &QPushButton::clicked, this, [this] { BtnAutoClick(); });
   connect(ui_->BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
   connect(ui_->BtnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
@@ -77,10 +100,14 @@ void TFrmChartSetup::SetValues(double start, double end, double minWeight, doubl
   ui_->EdtComment->setText(comment);
 }
 
-double TFrmChartSetup::StartTime() const { return ReadChartNumber(ui_->EdtTstart->text()); }
-double TFrmChartSetup::EndTime() const { return ReadChartNumber(ui_->EdtTend->text()); }
-double TFrmChartSetup::MinWeight() const { return ReadChartNumber(ui_->Edtminwgt->text()); }
-double TFrmChartSetup::MaxWeight() const { return ReadChartNumber(ui_->EdtMaxWgt->text()); }
+double TFrmChartSetup::Number(const QLineEdit* edit) const {
+  return ReadChartNumber(edit->text(), DecimalChar).value_or(0);
+}
+
+double TFrmChartSetup::StartTime() const { return Number(ui_->EdtTstart); }
+double TFrmChartSetup::EndTime() const { return Number(ui_->EdtTend); }
+double TFrmChartSetup::MinWeight() const { return Number(ui_->Edtminwgt); }
+double TFrmChartSetup::MaxWeight() const { return Number(ui_->EdtMaxWgt); }
 QString TFrmChartSetup::Comment() const { return ui_->EdtComment->text(); }
 
 void TFrmChartSetup::BtnAutoClick() {
@@ -96,7 +123,18 @@ void TFrmChartSetup::BtnAutoClick() {
   });
 }
 
+std::array<QLineEdit*, 4> TFrmChartSetup::NumberFields() const {
+  return {ui_->EdtTstart, ui_->EdtTend, ui_->Edtminwgt, ui_->EdtMaxWgt};
+}
+
 void TFrmChartSetup::BtnOkClick() {
+  // Putting the focus back on a field that was left holding no number does not
+  // cancel a click: each field is checked again here.
+  for (QLineEdit* edit : NumberFields()) {
+    if (ReadChartNumber(edit->text(), DecimalChar)) continue;
+    Refuse(edit);
+    return;
+  }
   if (EndTime() <= StartTime())
     Prompter().MessageDlg(QStringLiteral("Start time MUST be less than End time!"), TMsgDlgType::mtWarning, mbOK);
   else if (MaxWeight() <= MinWeight())
@@ -107,21 +145,37 @@ void TFrmChartSetup::BtnOkClick() {
 
 bool TFrmChartSetup::IsTimeField(const QObject* edit) const { return edit == ui_->EdtTstart || edit == ui_->EdtTend; }
 
-bool TFrmChartSetup::IsWeightField(const QObject* edit) const {
-  return edit == ui_->Edtminwgt || edit == ui_->EdtMaxWgt;
+int TFrmChartSetup::Decimals(const QLineEdit* edit) const {
+  return IsTimeField(edit) ? 0 : std::clamp(DecimalPlaces, 0, 5);
+}
+
+void TFrmChartSetup::WarnOfRange(const QLineEdit* edit) {
+  const int32_t min = IsTimeField(edit) ? kTimeMin : -kWeightLimit;
+  const int32_t max = IsTimeField(edit) ? kTimeMax : kWeightLimit;
+  Prompter().MessageDlg(OutOfRange(min, max, Decimals(edit), DecimalChar.toLatin1()), TMsgDlgType::mtError, mbOK);
+}
+
+void TFrmChartSetup::Refuse(QLineEdit* edit) {
+  // The focus coming back leaves the field it had gone to: that is no leaving.
+  const QScopedValueRollback<bool> refusing(refusing_, true);
+  WarnOfRange(edit);
+  edit->setFocus();
 }
 
 void TFrmChartSetup::Normalise(QLineEdit* edit, bool check) {
-  const char c = DecimalChar.toLatin1();
-  const int decimals = IsTimeField(edit) ? 0 : std::clamp(DecimalPlaces, 0, 5);
-  const std::string text = FixDecimals(Latin1(edit->text()), decimals, c);
-  edit->setText(FromLatin1(text));
-  if (!check) return;
-  const int32_t value = DigitsToInt(text);
+  const QString trimmed = edit->text().trimmed();
+  if (trimmed != edit->text()) edit->setText(trimmed);
+  const int decimals = Decimals(edit);
+  // Text that is no number stays as typed, and leaving the field refuses it.
+  const std::optional<int32_t> value = FieldNumber(trimmed, decimals, DecimalChar);
+  if (!value) {
+    if (check) Refuse(edit);
+    return;
+  }
+  edit->setText(FromLatin1(IntToFixedStr(*value, decimals, DecimalChar.toLatin1())));
   const int32_t min = IsTimeField(edit) ? kTimeMin : -kWeightLimit;
   const int32_t max = IsTimeField(edit) ? kTimeMax : kWeightLimit;
-  if (value < min || value > max)
-    Prompter().MessageDlg(OutOfRange(min, max, decimals, c), TMsgDlgType::mtError, mbOK);
+  if (check && (*value < min || *value > max)) WarnOfRange(edit);
 }
 
 bool TFrmChartSetup::eventFilter(QObject* watched, QEvent* event) {
@@ -142,7 +196,7 @@ bool TFrmChartSetup::eventFilter(QObject* watched, QEvent* event) {
     // Only a move within this dialog leaves the field: the box the check raises
     // must not check it again.
     QWidget* next = QApplication::focusWidget();
-    if (next && next->window() == window()) Normalise(edit, true);
+    if (next && next->window() == window() && !refusing_) Normalise(edit, true);
   }
   return QDialog::eventFilter(watched, event);
 }

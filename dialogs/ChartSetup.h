@@ -1,10 +1,14 @@
 #pragma once
 // The "Chart Setup" dialog: the time and weight ranges of the Log page's chart and
 // its comment, with range checks on leaving each field and order checks on OK.
-// Numbers are typed with the viewer's decimal character and read with either.
+// Numbers are typed with the viewer's decimal character (a "." is read as one too);
+// text that is no number is refused at its field, and the comment takes only what
+// the log file keeps.
 // Made once at start-up and reused.
 #include <QDialog>
+#include <array>
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 class TChartModel;
@@ -27,7 +31,7 @@ class TFrmChartSetup : public QDialog {
   // Fills the fields as "%f" texts (two decimals), the unit labels and the comment.
   void SetValues(double start, double end, double minWeight, double maxWeight, const QString& units,
                  const QString& comment);
-  // The fields read back as numbers (either decimal character), and the comment.
+  // The fields read back as numbers, and the comment.
   double StartTime() const;
   double EndTime() const;
   double MinWeight() const;
@@ -43,17 +47,25 @@ class TFrmChartSetup : public QDialog {
 
  private:
   bool IsTimeField(const QObject* edit) const;
-  bool IsWeightField(const QObject* edit) const;
-  // Brings the field to its number of decimals; with check, also its range.
+  std::array<QLineEdit*, 4> NumberFields() const;
+  int Decimals(const QLineEdit* edit) const;
+  // A field's number; 0 when it holds none (OK refuses that).
+  double Number(const QLineEdit* edit) const;
+  // Brings the field to its number of decimals; with check, refuses text that is no
+  // number and warns of a value out of its range.
   void Normalise(QLineEdit* edit, bool check);
+  void WarnOfRange(const QLineEdit* edit);
+  // Text that is no number: the field's range told, and the focus back on it.
+  void Refuse(QLineEdit* edit);
   QString Fixed(double value) const;
 
   std::unique_ptr<Ui::TFrmChartSetup> ui_;
+  bool refusing_ = false;
 };
 
 // The one instance, made at start-up, or nullptr.
 extern TFrmChartSetup* FrmChartSetup;
 
-// A number as the chart set-up's fields hold it: digits, a "-" and one decimal
-// mark, "." or ","; anything else is passed over.
-double ReadChartNumber(const QString& text);
+// A number as the chart set-up's fields hold it: blanks around it, one sign in
+// front, digits and one decimal mark ("." or decimalChar); nothing for other text.
+std::optional<double> ReadChartNumber(const QString& text, QChar decimalChar);

@@ -89,9 +89,7 @@ class Tdata7400 final : public settings::TTableModel<Tdata7400> {
   bool operator==(const Tdata7400&) const = default;
 };
 
-using settings::FilterChars;
 using settings::GetField;
 using settings::IsStorableText;
-using settings::JoinAddress;
 
 }  // namespace w830

@@ -101,22 +101,6 @@ std::string GetField(std::string_view text, int n, char separator) {
   return std::string(text.substr(0, text.find(separator)));
 }
 
-void FilterChars(std::string& text, std::string_view allowed) {
-  std::erase_if(text, [&](char c) { return allowed.find(c) == std::string_view::npos; });
-}
-
-std::string JoinAddress(const std::vector<std::string>& parts) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    std::string part = parts[i];
-    FilterChars(part, "0123456789");
-    if (part.empty()) return std::string();
-    if (i) out += '.';
-    out += part;
-  }
-  return out;
-}
-
 }  // namespace settings
 
 bool TSettingsModel::HasProtectedCommands(const std::vector<std::string>& list) {

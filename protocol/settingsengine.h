@@ -241,9 +241,5 @@ class TTableModel : public TSettingsModel {
 bool IsStorableText(std::string_view text);
 // Field n (0-based) of text split at separator; empty when there is none.
 std::string GetField(std::string_view text, int n, char separator);
-// Removes every character of text that is not in allowed.
-void FilterChars(std::string& text, std::string_view allowed);
-// The parts reduced to their digits and joined with '.'; empty when a part has none.
-std::string JoinAddress(const std::vector<std::string>& parts);
 
 }  // namespace settings

@@ -3,21 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-int32_t DigitsToInt(std::string_view text) {
-  constexpr int64_t kCap = int64_t{1} << 31;
-  int64_t value = 0;
-  bool negative = false;
-  for (const char c : text) {
-    if (c == '-') {
-      negative = true;
-    } else if (c >= '0' && c <= '9') {
-      value = std::min(kCap, value * 10 + (c - '0'));
-    }
-  }
-  if (negative) return static_cast<int32_t>(-value);
-  return static_cast<int32_t>(std::min<int64_t>(value, std::numeric_limits<int32_t>::max()));
-}
-
 std::string IntToFixedStr(int32_t value, int decimals, char decimalChar) {
   if (decimals < 0 || decimals > 5) return std::string();
   const bool negative = value < 0;
@@ -38,18 +23,6 @@ std::string IntToFixedStr(int32_t value, int decimals, char decimalChar) {
   } while (magnitude != 0);
   if (negative) *--p = '-';
   return std::string(p, end);
-}
-
-std::string FixDecimals(std::string_view text, int decimals, char decimalChar) {
-  const std::size_t sep = text.find_first_of(".,");
-  const std::string_view integerPart = text.substr(0, sep);
-  std::string out(integerPart.empty() ? std::string_view("0") : integerPart);
-  if (decimals <= 0) return out;
-  std::string_view fraction = sep == std::string_view::npos ? std::string_view() : text.substr(sep + 1);
-  out += decimalChar;
-  for (int i = 0; i < decimals; ++i)
-    out += static_cast<std::size_t>(i) < fraction.size() ? fraction[static_cast<std::size_t>(i)] : '0';
-  return out;
 }
 
 double StrToFixedFloat(std::string_view text) {

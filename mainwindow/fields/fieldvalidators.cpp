@@ -7,7 +7,9 @@
 
 bool CarriedInTextSetting(QChar c) {
   const char16_t u = c.unicode();
-  return u >= 32 && u != 127 && u <= 0xff && u != u'"' && u != u';';
+  // C0 and C1 control characters and DEL would act on the indicator's line, not show.
+  const bool control = u < 32 || (u >= 127 && u < 0xa0);
+  return !control && u <= 0xff && u != u'"' && u != u';';
 }
 
 bool TextSettingCarries(const QString& text, bool lineBreaks) {

@@ -9,7 +9,7 @@ class QComboBox;
 class QWidget;
 
 // A text setting travels as Latin-1 between double quotes and ends at ';', on a
-// line of its own: no control character either.
+// line of its own: no control character either (C0, DEL or C1).
 bool CarriedInTextSetting(QChar c);
 // Whether a text setting carries every character of text; a line break only where
 // lineBreaks allows it (between the header's lines).

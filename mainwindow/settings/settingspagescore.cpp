@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -19,8 +20,12 @@
 
 #include "components/NumEdit.h"
 #include "mainwindow/fields/decimalpointlist.h"
+#include "mainwindow/fields/fieldcaption.h"
 #include "mainwindow/fields/fieldtext.h"
+#include "components/fieldnumber.h"
+#include "mainwindow/fields/addresspart.h"
 #include "mainwindow/fields/fieldvalidators.h"
+#include "mainwindow/settings/headermemo.h"
 #include "mainwindow/settings/pagecontrols.h"
 #include "mainwindow/settings/setpointtabbar.h"
 #include "mainwindow/settings/settingsbindings.h"
@@ -58,9 +63,6 @@ void ReadIndex(const QComboBox* box, int32_t& target) {
 
 // Shown for a sync frequency the list has no entry for.
 const QString kUnlistedFilter = QStringLiteral("50");
-// The loader takes a dotted address of 7 to 15 characters, so all four parts.
-constexpr std::size_t kShortestAddress = 7;
-constexpr std::size_t kLongestAddress = 15;
 
 template <class T>
 T* Child(const QWidget& root, const QString& name) {
@@ -167,6 +169,10 @@ void TSettingsPagesCore::Bind(const TPageBindings& own) {
   for (QTabBar* bar : {static_cast<QTabBar*>(b.setpointTabs), b.serialTabs}) bar->updateGeometry();
 
   for (auto& [e, r] : b.texts) e->setValidator(new TTextSettingValidator(e));
+  for (auto& [parts, r] : b.addresses)
+    for (QLineEdit* part : parts) part->setValidator(new TAddressPartValidator(part));
+  for (auto& [e, r] : b.edits)
+    if (r->kind == TEditBinding::kInteger) integerRanges_[e] = r->range;
   if (b.dhcp->isEditable()) b.dhcp->setValidator(new TEntryValidator(b.dhcp));
   NameUnlabelledFields(*this, b.serialBoxes);
   // A page's scroll area is no field: Tab goes from the last field of one row
@@ -263,23 +269,27 @@ void TSettingsPagesCore::SettingsToControls(bool scaledOnly) {
   updatingControls_ = false;
 }
 
-void TSettingsPagesCore::StoreInRange(int32_t value, const TStoredRange& range, int decimals, int32_t& target,
-                                      TRefusal& refusal) {
+void TSettingsPagesCore::Refuse(TRefusal& refusal, QWidget* field, const QString& why) {
+  if (!refusal) refusal = TRefused{why, field};
+}
+
+void TSettingsPagesCore::StoreInRange(QLineEdit* edit, int32_t value, const TStoredRange& range, int decimals,
+                                      int32_t& target, TRefusal& refusal) {
   if (value != target && (value < range.min || value > range.max)) {
-    if (!refusal) refusal = OutOfRangeText(range.min, range.max, decimals, decimalChar_);
+    Refuse(refusal, edit, OutOfRangeText(range.min, range.max, std::max(decimals, 0), decimalChar_));
     return;
   }
   target = value;
 }
 
-void TSettingsPagesCore::StoreNumber(const QLineEdit* edit, const TStoredRange& range, int decimals, int32_t& target,
+void TSettingsPagesCore::StoreNumber(QLineEdit* edit, const TStoredRange& range, int decimals, int32_t& target,
                                      TRefusal& refusal) {
   // An emptied field or one that holds no number has no value to store: it is
   // refused with the range it should hold, never stored as 0.
   if (const std::optional<int32_t> value = ReadEdit(edit, decimals))
-    StoreInRange(*value, range, decimals, target, refusal);
-  else if (!refusal)
-    refusal = OutOfRangeText(range.min, range.max, decimals, decimalChar_);
+    StoreInRange(edit, *value, range, decimals, target, refusal);
+  else
+    Refuse(refusal, edit, OutOfRangeText(range.min, range.max, std::max(decimals, 0), decimalChar_));
 }
 
 TStoredRange TSettingsPagesCore::AddTareRange(int decimals) const {
@@ -290,43 +300,72 @@ TStoredRange TSettingsPagesCore::AddTareRange(int decimals) const {
 }
 
 void TSettingsPagesCore::StoreEdit(QLineEdit* edit, const TEditBinding& b, int decimals, TRefusal& refusal) {
-  const int shown = b.kind == TEditBinding::kScaled ? decimals : b.kind == TEditBinding::kThousandths ? 3 : 0;
+  const int shown = b.kind == TEditBinding::kScaled ? decimals : b.kind == TEditBinding::kThousandths ? 3 : -1;
   int32_t value = b.field.get(*model_);
   StoreNumber(edit, edit == bound_->addTare ? AddTareRange(decimals) : b.range, shown, value, refusal);
   b.field.set(*model_, value);
 }
 
 void TSettingsPagesCore::StoreInteger(QLineEdit* edit, const TStoredRange& range, int32_t& target, TRefusal& refusal) {
-  bool ok = false;
-  const int v = edit->text().trimmed().toInt(&ok);
-  if (!ok) {
-    if (!refusal) refusal = QStringLiteral("'%1' is not a valid integer value").arg(edit->text());
+  const std::optional<int32_t> value = FieldInteger(edit->text());
+  if (!value) {
+    Refuse(refusal, edit, QStringLiteral("'%1' is not a valid integer value").arg(edit->text()));
     return;
   }
-  StoreInRange(v, range, 0, target, refusal);
+  StoreInRange(edit, *value, range, 0, target, refusal);
+}
+
+void TSettingsPagesCore::StoreAddress(const std::array<QLineEdit*, 4>& parts, std::string& target, TRefusal& refusal) {
+  QStringList texts;
+  for (QLineEdit* p : parts) texts << p->text();
+  // What the parts show is what is stored, or nothing is: an address the model holds
+  // already (as the indicator gave it) stays as it came.
+  const bool emptied = std::all_of(parts.begin(), parts.end(), [](QLineEdit* p) { return p->text().isEmpty(); });
+  const std::string address = emptied ? std::string() : Latin1(texts.join(u'.'));
+  if (address == target) return;
+  for (QLineEdit* p : parts) {
+    if (!IsAddressPart(p->text())) {
+      Refuse(refusal, p, QStringLiteral("An address needs a number in each of its four parts"));
+      return;
+    }
+  }
+  target = address;
 }
 
 std::optional<int32_t> TSettingsPagesCore::ReadEdit(const QLineEdit* edit, int decimals) const {
-  const char c = decimalChar_.toLatin1();
-  const std::string typed = Latin1(edit->text());
-  if (!DecimalTextToCount(typed, decimals, c)) return std::nullopt;
-  // Decimals beyond the field's are cut, as leaving the field cuts them, never
-  // rounded: the value stored is the one the field shows once left.
-  return DecimalTextToCount(FixDecimals(typed, decimals, c), decimals, c);
+  return decimals < 0 ? FieldInteger(edit->text()) : FieldNumber(edit->text(), decimals, decimalChar_);
 }
 
 void TSettingsPagesCore::StoreMilliVoltsPerVolt(QLineEdit* edit, int32_t& target, TRefusal& refusal) {
-  const std::optional<int32_t> value = DecimalTextToCount(Latin1(edit->text()), 4, decimalChar_.toLatin1());
+  const std::optional<int32_t> value = FieldNumber(edit->text(), 4, decimalChar_);
   if (!value) {
-    if (!refusal) refusal = QStringLiteral("'%1' is not a valid floating point value").arg(edit->text());
+    Refuse(refusal, edit, QStringLiteral("'%1' is not a valid floating point value").arg(edit->text()));
     return;
   }
   target = *value;
 }
 
-bool TSettingsPagesCore::Report(const TRefusal& refusal) {
-  if (refusal) ShowError(*refusal);
-  return !refusal;
+bool TSettingsPagesCore::Report(const TRefusal& refusal, bool quietWhenWarned, bool bringToField) {
+  if (!refusal) return true;
+  const QScopedValueRollback<bool> refusing(refusing_, true);
+  if (bringToField) BringToField(refusal->field);
+  if (!quietWhenWarned || refusal->why != exitWarning_) ShowError(RefusalNamingField(*refusal->field, refusal->why));
+  exitWarning_.clear();
+  if (bringToField) refusal->field->setFocus();
+  return false;
+}
+
+void TSettingsPagesCore::BringToField(QWidget* field) {
+  if (!isAncestorOf(field)) return;
+  if (OnRevealPages) OnRevealPages();
+  QTabWidget* subPages = bound_->subPages;
+  for (int i = 0; i < subPages->count(); ++i) {
+    if (!subPages->widget(i)->isAncestorOf(field)) continue;
+    // Shown as it stands: the change of sub-page would store the pages again.
+    const QSignalBlocker block(subPages);
+    subPages->setCurrentIndex(i);
+  }
+  field->setFocus();
 }
 
 bool TSettingsPagesCore::ControlsToSettings() {
@@ -360,35 +399,26 @@ void TSettingsPagesCore::CollectControls(TRefusal& refusal) {
   for (auto& [e, r] : b.texts) {
     if (carried(e->text(), r->field(m)))
       r->field(m) = Latin1(e->text());
-    else if (!refusal)
-      refusal = kTextSettingNote;
+    else
+      Refuse(refusal, e, kTextSettingNote);
   }
-  const QStringList lines = b.memo->toPlainText().split(u'\n');
+  const QStringList lines = HeaderLines(*b.memo);
   for (std::size_t i = 0; i < m.PrintHeader.size(); ++i) {
     const QString line = static_cast<qsizetype>(i) < lines.size() ? lines[static_cast<qsizetype>(i)] : QString();
     // A pasted line may be longer than a header line is; it is not cut behind the
     // technician's back.
-    const TRefusal why = !carried(line, m.PrintHeader[i])  ? TRefusal(kTextSettingNote)
-                         : line.size() > kHeaderLineLength ? TRefusal(kHeaderLimit)
-                                                           : std::nullopt;
+    const std::optional<QString> why = !carried(line, m.PrintHeader[i])  ? std::optional(kTextSettingNote)
+                                       : line.size() > kHeaderLineLength ? std::optional(kHeaderLimit)
+                                                                         : std::nullopt;
     if (why) {
-      if (!refusal) refusal = why;
+      Refuse(refusal, b.memo, *why);
       continue;
     }
     m.PrintHeader[i] = Latin1(line);
   }
   StoreInteger(b.rows, {0, 10}, m.PrintRows, refusal);
   StoreInteger(b.cols, {0, 20}, m.PrintColumns, refusal);
-  for (auto& [parts, r] : b.addresses) {
-    std::vector<std::string> texts;
-    for (QLineEdit* p : parts) texts.push_back(Latin1(p->text()));
-    std::string address = settings::JoinAddress(texts);
-    if (address != r->field(m) && (address.size() < kShortestAddress || address.size() > kLongestAddress)) {
-      if (!refusal) refusal = QStringLiteral("An address needs a number in each of its four parts");
-      continue;
-    }
-    r->field(m) = std::move(address);
-  }
+  for (auto& [parts, r] : b.addresses) StoreAddress(parts, r->field(m), refusal);
   if (OnModelSettled) OnModelSettled();
   if (OnUpdateStatusLine) OnUpdateStatusLine();
 }
@@ -440,17 +470,23 @@ void TSettingsPagesCore::RefreshScaledFields() {
   // The calibration weight is a step's input, not a setting to write: it is carried
   // over in the edit and never stored in the model.
   std::optional<int32_t> calWeight;
-  if (controlsLoaded_ && calWeight_) calWeight = DigitsToInt(FixDecimals(Latin1(calWeight_->text()), shownDecimals_, '.'));
+  // Text that is no number stays as typed, for the step to refuse.
+  if (controlsLoaded_ && calWeight_) calWeight = FieldNumber(calWeight_->text(), shownDecimals_, decimalChar_);
+  const QString calWeightText = calWeight_ ? calWeight_->text() : QString();
   SettingsToControls(true);
-  if (calWeight) SetText(calWeight_, FromLatin1(IntToFixedStr(*calWeight, shownDecimals_, decimalChar_.toLatin1())));
+  if (calWeight)
+    SetText(calWeight_, FromLatin1(IntToFixedStr(*calWeight, shownDecimals_, decimalChar_.toLatin1())));
+  else if (calWeight_ && controlsLoaded_)
+    SetText(calWeight_, calWeightText);
   LoadSetpoint(bound_->setpointTabs->currentIndex());
 }
 
-bool TSettingsPagesCore::StorePages() {
+bool TSettingsPagesCore::StorePages(bool bringToField) {
   TRefusal refusal;
   CollectControls(refusal);
   CollectSetpoint(bound_->setpointTabs->currentIndex(), refusal);
-  return Report(refusal);
+  // Leaving the pages has just been warned of by the field left, if it was that one.
+  return Report(refusal, !bringToField, bringToField);
 }
 
 void TSettingsPagesCore::ShowPages() {
@@ -514,7 +550,7 @@ void TSettingsPagesCore::PgCSettingsChange(int index) {
   TRefusal refusal;
   CollectSetpoint(shownSetpoint_, refusal);
   CollectControls(refusal);
-  Report(refusal);
+  if (!Report(refusal, true)) return;
   if (bound_->subPages->widget(index) == bound_->setpointPage) {
     const QSignalBlocker block(bound_->setpointTabs);
     bound_->setpointTabs->setCurrentIndex(0);
@@ -530,10 +566,11 @@ void TSettingsPagesCore::CtrlSetpointChange(int index) {
   if (refusal) {
     // Leaving the field (the click on the tab may have been what left it) has
     // warned of this value already, and nothing was typed since.
-    if (*refusal != exitWarning_) ShowError(*refusal);
-    exitWarning_.clear();
-    const QSignalBlocker block(bound_->setpointTabs);
-    bound_->setpointTabs->setCurrentIndex(shownSetpoint_);
+    {
+      const QSignalBlocker block(bound_->setpointTabs);
+      bound_->setpointTabs->setCurrentIndex(shownSetpoint_);
+    }
+    Report(refusal, true);
     return;
   }
   if (QWidget* f = QApplication::focusWidget(); qobject_cast<QLineEdit*>(f) && bound_->setpointPage->isAncestorOf(f))

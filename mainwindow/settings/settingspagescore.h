@@ -5,10 +5,13 @@
 // (the W830's or the W840's) supplies its form and its tables and answers for its
 // serial tabs; this does the rest. Filling the pages never writes the model.
 #include <QWidget>
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
+#include "mainwindow/settings/settingsbindings.h"
 #include "protocol/settingsengine.h"
 
 class QLineEdit;
@@ -51,8 +54,10 @@ class TSettingsPagesCore : public QWidget {
   int ShownUnits() const;
   QString UnitsName(int index) const;
   // The pages into the model, the shown setpoint included; false, after one box
-  // that says why, when a field could not be stored. Save, Write and Print then stop.
-  bool StorePages();
+  // that names the field and says why, when a field could not be stored. Save, Write
+  // and Print then stop, and the field is brought into view; the pages being left
+  // (bringToField false) stay left.
+  bool StorePages(bool bringToField = true);
   // The model onto the pages, the shown setpoint included.
   void ShowPages();
   // The pages as the Settings tab first shows them.
@@ -62,6 +67,9 @@ class TSettingsPagesCore : public QWidget {
   std::function<void()> OnUpdateStatusLine;
   // The units text changed: the Calibration page relabels and rebuilds its list.
   std::function<void(const QString& units)> OnUnitsChanged;
+  // A refused field is to be brought into view: the window shows the page that
+  // holds the pages, keeping what their fields hold.
+  std::function<void()> OnRevealPages;
   // The scaled fields were shown: the Calibration page's list follows, in the
   // model's units (an index of CBxUnits).
   std::function<void(int units)> OnShowLinearisation;
@@ -89,12 +97,22 @@ class TSettingsPagesCore : public QWidget {
   QChar decimalChar_ = u'.';
 
  private:
-  // Why the first field of a collection could not be stored.
-  using TRefusal = std::optional<QString>;
+  // Why the first field of a collection could not be stored, and that field.
+  struct TRefused {
+    QString why;
+    QWidget* field;
+  };
+  using TRefusal = std::optional<TRefused>;
+  static void Refuse(TRefusal& refusal, QWidget* field, const QString& why);
   void CollectControls(TRefusal& refusal);
   void CollectSetpoint(int n, TRefusal& refusal);
-  // Shows the refusal, if any; true when there was none.
-  bool Report(const TRefusal& refusal);
+  // Shows the refusal, if any, naming the field and its page, with that page shown
+  // and the field focused (unless bringToField is false); true when there was none.
+  // quietWhenWarned: a refusal the field's exit check has just warned of, with
+  // nothing typed since, is not told again.
+  bool Report(const TRefusal& refusal, bool quietWhenWarned = false, bool bringToField = true);
+  // The sub-page that holds field, shown, and the field focused.
+  void BringToField(QWidget* field);
   void CBxDPChange();
   void CBxUnitsChange();
   void cbEthDHCPChange();
@@ -106,25 +124,38 @@ class TSettingsPagesCore : public QWidget {
   void CtrlSetpointDrawTab();
   void MemoHeaderChange();
   // Whether an edit has a check on its keys or on leaving it.
-  static bool HasInputCheck(const QObject* edit);
+  bool HasInputCheck(const QObject* edit) const;
+  // A field that takes a number: its decimals, whether it takes whole numbers only,
+  // its range, and whether leaving it warns of a value outside that (otherwise only
+  // storing it refuses one).
+  struct TNumberRule {
+    int decimals;
+    bool integer;
+    TStoredRange range;
+    bool warnsRange = true;
+  };
+  std::optional<TNumberRule> NumberRule(const QLineEdit* edit) const;
+  std::optional<int32_t> ReadNumber(const QString& text, const TNumberRule& rule) const;
   bool KeyFilter(QLineEdit* edit, QChar key);
   void ExitCheck(QLineEdit* edit);
   // A field check's warning, remembered until the next key typed into a field.
   void WarnOnExit(const QString& text);
   // A value the line cannot carry is refused, unless it is the one the model holds
   // already (a factory value outside the range, written back as it came).
-  void StoreInRange(int32_t value, const TStoredRange& range, int decimals, int32_t& target, TRefusal& refusal);
+  void StoreInRange(QLineEdit* edit, int32_t value, const TStoredRange& range, int decimals, int32_t& target,
+                    TRefusal& refusal);
   // A numeric field's value into target; its text shows the given decimals.
-  void StoreNumber(const QLineEdit* edit, const TStoredRange& range, int decimals, int32_t& target, TRefusal& refusal);
+  void StoreNumber(QLineEdit* edit, const TStoredRange& range, int decimals, int32_t& target, TRefusal& refusal);
   void StoreEdit(QLineEdit* edit, const TEditBinding& binding, int decimals, TRefusal& refusal);
   // The additive tare goes up to the full scale shown for the weigh mode (of the
   // second range in the dual modes).
   TStoredRange AddTareRange(int decimals) const;
   void StoreInteger(QLineEdit* edit, const TStoredRange& range, int32_t& target, TRefusal& refusal);
+  void StoreAddress(const std::array<QLineEdit*, 4>& parts, std::string& target, TRefusal& refusal);
   // A direct mV/V text into its stored ten-thousandths, rounded half to even.
   void StoreMilliVoltsPerVolt(QLineEdit* edit, int32_t& target, TRefusal& refusal);
-  // The value of a numeric edit showing the given decimals; none when it holds no
-  // number.
+  // The value of a numeric edit showing the given decimals (negative: a whole
+  // number); none when it holds no number.
   std::optional<int32_t> ReadEdit(const QLineEdit* edit, int decimals) const;
   void ShowError(const QString& text);
   int SerialTab() const;
@@ -144,4 +175,9 @@ class TSettingsPagesCore : public QWidget {
   // stands in for the model's value, which stays until the technician picks one.
   bool filterStandsIn_ = false;
   QString exitWarning_;
+  // A refused field is being focused again: the focus leaving another field for it
+  // is no leaving to check.
+  bool refusing_ = false;
+  // The edits of whole numbers that the check tables leave out, with their ranges.
+  std::map<const QObject*, TStoredRange> integerRanges_;
 };

@@ -5,12 +5,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <algorithm>
 #include <map>
 
 #include "components/NumEdit.h"
+#include "mainwindow/settings/settingsbindings.h"
 #include "mainwindow/fields/fieldtext.h"
+#include "components/fieldnumber.h"
 #include "mainwindow/settings/pagecontrols.h"
 #include "platform/prompter.h"
 #include "protocol/tools.h"
@@ -54,16 +57,41 @@ TCheck CheckOf(const QObject* o) {
   return it == CheckKinds().end() ? TCheck::kNone : it->second;
 }
 
-
 }  // namespace
 
-bool TSettingsPagesCore::HasInputCheck(const QObject* edit) { return CheckOf(edit) != TCheck::kNone; }
+bool TSettingsPagesCore::HasInputCheck(const QObject* edit) const {
+  return CheckOf(edit) != TCheck::kNone || integerRanges_.count(edit) != 0;
+}
+
+std::optional<TSettingsPagesCore::TNumberRule> TSettingsPagesCore::NumberRule(const QLineEdit* edit) const {
+  const int tag = std::clamp(edit->property("Tag").toInt(), 0, 22);
+  const TLimit& limit = kEditLimits[tag];
+  switch (CheckOf(edit)) {
+    case TCheck::kDecimalPoint: return TNumberRule{Decimals(), false, {limit.min, limit.max}};
+    case TCheck::kTableDecimals: return TNumberRule{limit.decimals, limit.decimals == 0, {limit.min, limit.max}};
+    case TCheck::kAddTare:
+      if (!model_) return std::nullopt;
+      return TNumberRule{Decimals(), false, AddTareRange(Decimals())};
+    case TCheck::kFilterOnly: return TNumberRule{0, true, {limit.min, limit.max}, false};
+    case TCheck::kHostName: return std::nullopt;
+    case TCheck::kNone: break;
+  }
+  const auto integer = integerRanges_.find(edit);
+  if (integer == integerRanges_.end()) return std::nullopt;
+  return TNumberRule{0, true, integer->second, false};
+}
+
+std::optional<int32_t> TSettingsPagesCore::ReadNumber(const QString& text, const TNumberRule& rule) const {
+  return rule.integer ? FieldInteger(text) : FieldNumber(text, rule.decimals, decimalChar_);
+}
 
 void TSettingsPagesCore::MemoHeaderChange() {
   QPlainTextEdit* memo = bound_->memo;
   while (memo->blockCount() > 6) {
-    QTextCursor cursor(memo->document()->lastBlock());
-    cursor.select(QTextCursor::BlockUnderCursor);
+    // From the end of the line before, so that an empty last line goes too.
+    QTextCursor cursor(memo->document());
+    cursor.setPosition(memo->document()->lastBlock().position() - 1);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     Prompter().ShowMessage(kHeaderLimit);
   }
@@ -71,16 +99,16 @@ void TSettingsPagesCore::MemoHeaderChange() {
 
 bool TSettingsPagesCore::KeyFilter(QLineEdit* edit, QChar key) {
   const char16_t u = key.unicode();
+  const std::optional<TNumberRule> rule = NumberRule(edit);
   if (u == '\r') {
-    const TCheck check = CheckOf(edit);
-    const int tag = edit->property("Tag").toInt();
-    const int decimals = check == TCheck::kTableDecimals ? kEditLimits[std::clamp(tag, 0, 22)].decimals
-                         : check == TCheck::kFilterOnly  ? 0
-                                                         : Decimals();
-    edit->setText(FromLatin1(FixDecimals(Latin1(edit->text()), decimals, decimalChar_.toLatin1())));
+    // Enter brings a number to its decimals; text that is no number stays as typed,
+    // for leaving the field to refuse.
+    if (const std::optional<int32_t> value = rule ? ReadNumber(edit->text(), *rule) : std::nullopt)
+      edit->setText(FromLatin1(IntToFixedStr(*value, rule->decimals, decimalChar_.toLatin1())));
     return false;
   }
-  if (u == ' ' || u == '+' || u == ',' || u == '-' || u == '.') return true;
+  if (u == ',' || u == '.') return !(rule && rule->integer);
+  if (u == ' ' || u == '+' || u == '-') return true;
   if ((u >= 32 && u <= '/') || u > '9') return false;
   return true;
 }
@@ -91,27 +119,26 @@ void TSettingsPagesCore::WarnOnExit(const QString& text) {
 }
 
 void TSettingsPagesCore::ExitCheck(QLineEdit* edit) {
-  const TCheck check = CheckOf(edit);
-  const char c = decimalChar_.toLatin1();
-  if (check == TCheck::kHostName) {
+  if (CheckOf(edit) == TCheck::kHostName) {
     const QString error = HostNameError(bound_->hostName->text());
     if (!error.isEmpty()) WarnOnExit(error);
     return;
   }
-  if (check != TCheck::kDecimalPoint && check != TCheck::kTableDecimals && check != TCheck::kAddTare) return;
-  const int tag = std::clamp(edit->property("Tag").toInt(), 0, 22);
-  const int decimals = check == TCheck::kTableDecimals ? kEditLimits[tag].decimals : Decimals();
-  const std::string text = FixDecimals(Latin1(edit->text()), decimals, c);
-  edit->setText(FromLatin1(text));
-  const int32_t v = DigitsToInt(text);
-  if (check == TCheck::kAddTare) {
-    const bool dual = bound_->weighMode->currentIndex() == 1 || bound_->weighMode->currentIndex() == 2;
-    const int32_t limit = DigitsToInt(Latin1((dual ? bound_->fs2 : bound_->fs1)->text()));
-    if (v < 0 || v > limit) WarnOnExit(OutOfRangeText(0, limit, decimals, decimalChar_));
+  const std::optional<TNumberRule> rule = NumberRule(edit);
+  if (!rule) return;
+  const QString trimmed = edit->text().trimmed();
+  if (trimmed != edit->text()) edit->setText(trimmed);
+  const std::optional<int32_t> value = ReadNumber(trimmed, *rule);
+  if (!value) {
+    // Text that is no number is never made one: it stays to be mended, in the field.
+    const QScopedValueRollback<bool> refusing(refusing_, true);
+    WarnOnExit(OutOfRangeText(rule->range.min, rule->range.max, rule->decimals, decimalChar_));
+    edit->setFocus();
     return;
   }
-  if (v < kEditLimits[tag].min || v > kEditLimits[tag].max)
-    WarnOnExit(OutOfRangeText(kEditLimits[tag].min, kEditLimits[tag].max, decimals, decimalChar_));
+  edit->setText(FromLatin1(IntToFixedStr(*value, rule->decimals, decimalChar_.toLatin1())));
+  if (rule->warnsRange && (*value < rule->range.min || *value > rule->range.max))
+    WarnOnExit(OutOfRangeText(rule->range.min, rule->range.max, rule->decimals, decimalChar_));
 }
 
 bool TSettingsPagesCore::eventFilter(QObject* watched, QEvent* event) {
@@ -143,7 +170,10 @@ bool TSettingsPagesCore::eventFilter(QObject* watched, QEvent* event) {
     // Only a move within this window is leaving the field: the warning box that the
     // check raises must not check again.
     QWidget* next = QApplication::focusWidget();
-    if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && next && next->window() == edit->window())
+    // Nor is the focus coming back to a refused field, nor a field hidden with its
+    // page: the page change stores the pages and tells of it.
+    if (auto* edit = qobject_cast<QLineEdit*>(watched);
+        edit && next && next->window() == edit->window() && !refusing_ && edit->isVisible())
       ExitCheck(edit);
   }
   return QWidget::eventFilter(watched, event);

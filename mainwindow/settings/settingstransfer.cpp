@@ -123,14 +123,15 @@ void TSettingsTransfer::OutOfSync() {
   host_.UpdateStatusLine();
 }
 
-void TSettingsTransfer::TellTrafficFailure(const TTrafficResult& result, const QString& consequence) {
+void TSettingsTransfer::TellTrafficFailure(const TTrafficResult& result, const QString& consequence) const {
   switch (result.outcome) {
     case TRequestOutcome::kUnanswered:
       Prompter().ShowMessage(QStringLiteral("Instrument Not Responding"));
       return;
     case TRequestOutcome::kRefused: {
       const QString command = QString::fromLatin1(result.failedCommand.c_str());
-      const QString name = SettingLineName(result.failedCommand);
+      const auto own = lineNames_.find(result.failedCommand.substr(0, 3));
+      const QString name = own != lineNames_.end() ? own->second : SettingLineName(result.failedCommand);
       const QString named = name.isEmpty() ? QStringLiteral("\"%1\"").arg(command)
                                            : QStringLiteral("\"%1\" (%2)").arg(command, name);
       Prompter().MessageDlg(QStringLiteral("The indicator refused %1; %2").arg(named, consequence),

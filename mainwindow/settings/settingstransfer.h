@@ -6,6 +6,7 @@
 // these decisions are tested without the form.
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,6 +87,10 @@ class TSettingsTransfer {
   // told apart from this one's. Without it every file is taken as this indicator's.
   void RecogniseFilesOf(const TSettingsModel& otherModel, const QString& ownName, const QString& otherName);
 
+  // A refused line of this mnemonic is named as the page names its field (the W840's
+  // page calls the instrument ID "Unit name").
+  void NameLine(const std::string& mnemonic, const QString& name) { lineNames_[mnemonic] = name; }
+
   void ReadSettings1Click();
   void WriteSettings1Click();
   // Clears the sync flag when the working model holds a line the instrument model does not.
@@ -119,7 +124,7 @@ class TSettingsTransfer {
   void OutOfSync();
   // The one box of a transfer dialog that did not end well; consequence says what
   // a refusal left undone.
-  static void TellTrafficFailure(const TTrafficResult& result, const QString& consequence);
+  void TellTrafficFailure(const TTrafficResult& result, const QString& consequence) const;
 
   // Whether the file may be loaded; a refusal has been told.
   bool FileIsOurs(const std::vector<std::string>& lines, const QString& path) const;
@@ -130,4 +135,5 @@ class TSettingsTransfer {
   const bool saveBeforeLocking_;
   std::unique_ptr<TSettingsFileRecogniser> recogniser_;
   QString ownName_, otherName_;
+  std::map<std::string, QString> lineNames_;
 };

@@ -267,6 +267,7 @@ class TFrmMain : public QMainWindow {
   bool FClosing = false;
   bool pollLinkActive_ = false;  // the link as the poller sees it: up once the window shows it connected
   bool connected_ = false;
+  bool keepShownFields_ = false;  // the Settings page is shown to bring a refused field into view
   bool logHeldByPage_ = false;  // the page shown holds a streamed log's stream stopped
   bool shutDown_ = false;
 };

@@ -4,7 +4,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QLayout>
+#include <QLineEdit>
 
+#include "mainwindow/fields/fieldcaption.h"
 #include "mainwindow/logging/logsession.h"
 #include "mainwindow/settings/settingspagescore.h"
 #include "mainwindow/settings/settingstransfer.h"
@@ -166,9 +168,17 @@ void TFrmMain::CreateSettingsPages() {
   ui_->TSSettings->layout()->addWidget(settingsPages_);
   settingsPages_->SetModel(workingData_.get());
   settingsPages_->OnUpdateStatusLine = [this] { UpdateStatusLine(); };
+  settingsPages_->OnRevealPages = [this] {
+    if (ui_->PgCMain->currentWidget() == ui_->TSSettings) return;
+    // The page comes up as its fields stand: the refused one still holds what was typed.
+    keepShownFields_ = true;
+    ui_->PgCMain->setCurrentWidget(ui_->TSSettings);
+    keepShownFields_ = false;
+  };
   settingsHost_ = std::make_unique<TSettingsHost>(*this);
   settingsTransfer_ = std::make_unique<TSettingsTransfer>(*settingsHost_, *workingData_, *instrumentData_,
                                                           variant_.SavesBeforeLocking());
+  settingsTransfer_->NameLine("IDN", FieldCaption(*settingsPages_->findChild<QLineEdit*>(QStringLiteral("EdtID"))));
   const bool isW830 = variant_.Model() == TViewerModel::W830;
   settingsTransfer_->RecogniseFilesOf(*(isW830 ? w840::Variant() : w830::Variant()).MakeModel(),
                                       isW830 ? QStringLiteral("W830") : QStringLiteral("W840"),
@@ -188,11 +198,13 @@ void TFrmMain::WriteSettings1Click() {
 void TFrmMain::CheckSettingsSync() { settingsTransfer_->CheckSettingsSync(); }
 
 void TFrmMain::SettingsPageLeft() {
-  if (settingsPages_->ControlsLoaded()) settingsPages_->StorePages();
+  if (settingsPages_->ControlsLoaded()) settingsPages_->StorePages(false);
   CheckSettingsSync();
 }
 
-void TFrmMain::SettingsPageShown() { settingsPages_->ShowFirstPage(); }
+void TFrmMain::SettingsPageShown() {
+  if (!keepShownFields_) settingsPages_->ShowFirstPage();
+}
 
 void TFrmMain::RouteTrafficReply(const std::string& reply) {
   if (FTraffic) FTraffic->ReplyReceived(reply);

@@ -1,4 +1,8 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QComboBox>
@@ -44,6 +48,7 @@ class ChartSetupDialog : public ::testing::Test {
  protected:
   void SetUp() override {
     dialog.DecimalPlaces = 2;
+    dialog.SetValues(0, 100, -10, 10, "kg", "");
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
   }
@@ -75,7 +80,7 @@ TEST_F(ChartSetupDialog, FieldsRefuseLettersAndCheckTheirRangeOnLeaving) {
   // Enter normalises without the check.
   Edit("EdtMaxWgt")->setFocus();
   Edit("EdtMaxWgt")->selectAll();
-  QTest::keyClicks(Edit("EdtMaxWgt"), "5,5");
+  QTest::keyClicks(Edit("EdtMaxWgt"), "5.5");
   QTest::keyClick(Edit("EdtMaxWgt"), Qt::Key_Return);
   EXPECT_EQ(Edit("EdtMaxWgt")->text(), "5.50");
 }
@@ -102,6 +107,37 @@ TEST_F(ChartSetupDialog, OkChecksTheOrderAndReadsEitherDecimalCharacter) {
   EXPECT_EQ(dialog.MaxWeight(), 12.75);
   EXPECT_EQ(dialog.Comment().size(), 60);
   EXPECT_EQ(dialog.findChild<QLabel*>("LblMaxUnits")->text(), "lb");
+}
+
+// The comment is a line of the Latin-1 log file: what it cannot keep is refused as
+// it comes, typed, pasted or committed by an input method, never changed on its
+// way. A number field left holding no number keeps it, says its range and keeps
+// the focus; OK refuses it too.
+TEST_F(ChartSetupDialog, TheCommentAndTheNumbersRefuseWhatTheyCannotKeep) {
+  QLineEdit* comment = Edit("EdtComment");
+  comment->setFocus();
+  for (const QChar c : QStringLiteral("Pr\u00fcfung \u2713"))
+    QTest::sendKeyEvent(QTest::Click, comment, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  QApplication::clipboard()->setText(QStringLiteral("\u2713"));
+  QTest::keyClick(comment, Qt::Key_V, Qt::ControlModifier);
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("\u0107"));
+  QApplication::sendEvent(comment, &commit);
+  QApplication::clipboard()->setText(QStringLiteral("a\u0085b"));
+  QTest::keyClick(comment, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(dialog.Comment(), QStringLiteral("Pr\u00fcfung "));
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("Only Latin-1 characters can be kept in the log file"));
+
+  prompter.AnswerMessage(mrOk);
+  Type("EdtTend", "12.3.4", "Edtminwgt");
+  EXPECT_EQ(Edit("EdtTend")->text(), "12.3.4");
+  EXPECT_TRUE(Edit("EdtTend")->hasFocus());
+  prompter.AnswerMessage(mrOk);
+  dialog.findChild<QPushButton*>("BtnOk")->click();
+  EXPECT_EQ(prompter.Messages(), (std::vector<QString>{"Out of Range: (0 to 1000)", "Out of Range: (0 to 1000)"}));
+  EXPECT_NE(dialog.result(), mrOk);
+  Type("EdtTend", " 30.5 ", "Edtminwgt");
+  EXPECT_EQ(Edit("EdtTend")->text(), "30");
 }
 
 TEST_F(ChartSetupDialog, AutoFillsTheRangesFromTheChart) {

@@ -222,9 +222,6 @@ TEST(W830Model, ProtectedCommandsAndTextHelpers) {
   EXPECT_TRUE(Tdata7400::HasProtectedCommands({"ADR1", "ICR50"}));
   EXPECT_FALSE(Tdata7400::HasProtectedCommands({}));
   EXPECT_FALSE(Tdata7400::HasProtectedCommands({"IC"}));
-  EXPECT_EQ(w830::JoinAddress({"192", "16a8", " 0", "1"}), "192.168.0.1");
-  EXPECT_EQ(w830::JoinAddress({"192", "", "0", "1"}), "");
-  EXPECT_EQ(w830::JoinAddress({"192", "x", "0", "1"}), "");
   EXPECT_EQ(w830::GetField("192.168.0.1", 2, '.'), "0");
   EXPECT_EQ(w830::GetField("192.168.0.1", 5, '.'), "");
   EXPECT_EQ(w830::GetField("a..b", 1, '.'), "");

@@ -6,25 +6,6 @@
 #include <cstdio>
 #include <limits>
 
-TEST(DigitsToInt, ReadsDigitsAndSaturates) {
-  const struct {
-    const char* text;
-    int32_t want;
-  } cases[] = {
-      {"-1,234.5", -12345},
-      {"abc", 0},
-      {"1-2", -12},
-      {"", 0},
-      {"12.50", 1250},
-      {"99999999999", std::numeric_limits<int32_t>::max()},
-      {"-99999999999", std::numeric_limits<int32_t>::min()},
-      {"2147483647", 2147483647},
-      {"2147483648", std::numeric_limits<int32_t>::max()},
-      {"-2147483648", std::numeric_limits<int32_t>::min()},
-  };
-  for (const auto& c : cases) EXPECT_EQ(DigitsToInt(c.text), c.want) << c.text;
-}
-
 TEST(IntToFixedStr, WritesScaledIntegersWithTheGivenSeparator) {
   const struct {
     int32_t value;
@@ -39,19 +20,6 @@ TEST(IntToFixedStr, WritesScaledIntegersWithTheGivenSeparator) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(IntToFixedStr(c.value, c.decimals, c.sep), c.want) << c.value << "/" << c.decimals;
-}
-
-TEST(FixDecimals, CutsOrPadsWithoutRounding) {
-  const struct {
-    const char* text;
-    int decimals;
-    char sep;
-    const char* want;
-  } cases[] = {
-      {"12.345", 2, '.', "12.34"}, {"7", 3, ',', "7,000"}, {".5", 2, '.', "0.50"},
-      {"12.3", 0, '.', "12"},      {"", 1, '.', "0.0"},    {"3,14159", 2, '.', "3.14"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(FixDecimals(c.text, c.decimals, c.sep), c.want) << c.text;
 }
 
 TEST(StrToFixedFloat, ReadsLogNumbers) {

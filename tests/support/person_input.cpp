@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
 #include <QWheelEvent>
@@ -26,6 +27,14 @@ void ChooseEntry(QComboBox& box, int index) {
 void PasteInto(QWidget& field, const QString& text) {
   QApplication::clipboard()->setText(text);
   QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+}
+
+void CommitByInputMethod(QWidget& field, const QString& text) {
+  QInputMethodEvent composing(text, {});
+  QApplication::sendEvent(&field, &composing);
+  QInputMethodEvent commit;
+  commit.setCommitString(text);
+  QApplication::sendEvent(&field, &commit);
 }
 
 void TurnWheel(QWidget& window, QPoint at, int notches) {

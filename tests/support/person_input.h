@@ -12,6 +12,9 @@ class QWidget;
 void ChooseEntry(QComboBox& box, int index);
 // Puts text on the clipboard and pastes it into the focused field with Ctrl+V.
 void PasteInto(QWidget& field, const QString& text);
+// What an input method (or dead keys, or Compose) sends: the text composed, then
+// committed, with no key press for it.
+void CommitByInputMethod(QWidget& field, const QString& text);
 // One notch of the wheel away from the user (content moves up) over the point at
 // of window, delivered as the window system delivers it: to the widget under the
 // pointer, then on to the widgets around it while none takes it.

@@ -30,8 +30,16 @@ class TPagesTest : public ::testing::Test {
   // Picks an entry as the user does, so that the box's handler runs.
   void Choose(const char* box, int index) { ChooseEntry(*Find<QComboBox>(box), index); }
   // Focus the edit, give it a text, then move the focus on within the window.
+  // A field is left only where it can be seen: its sub-page is brought up first,
+  // without the page change's own storing.
   void TypeAndLeave(const char* name, const QString& text) {
     auto* edit = Find<QLineEdit>(name);
+    auto* subPages = Find<QTabWidget>("PgCSettings");
+    for (int i = 0; i < subPages->count(); ++i) {
+      if (!subPages->widget(i)->isAncestorOf(edit)) continue;
+      const QSignalBlocker quiet(subPages);
+      subPages->setCurrentIndex(i);
+    }
     edit->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }));
     edit->setText(text);

@@ -67,7 +67,7 @@ class TSettingsValuesTest : public TViewerTest {
 };
 
 // A field that cannot be collected stops Save, Write and Print at once, with one
-// box that says why, whether or not the field was left first.
+// box that names the field and says why, whether or not the field was left first.
 TEST_F(TSettingsValuesTest, AFieldThatCannotBeStoredStopsSaveWriteAndPrint) {
   const struct {
     const char* subPage;
@@ -76,13 +76,14 @@ TEST_F(TSettingsValuesTest, AFieldThatCannotBeStoredStopsSaveWriteAndPrint) {
     const char* message;
     bool pasted = false;  // letters are swallowed as keys: they come in pasted
   } fields[] = {
-      {"TSSerialSettings", "EDtRows", "", "'' is not a valid integer value"},
-      {"TSBuild", "EdtFS1", "12345678", "Out of Range: (100 to 999999)"},
-      {"TSBuild", "EdtFS1", "", "Out of Range: (100 to 999999)"},
-      {"TSBuild", "EdtFS1", "abc", "Out of Range: (100 to 999999)", true},
+      {"TSSerialSettings", "EDtRows", "", "\"Space Rows\" on the Serial Settings page: '' is not a valid integer value"},
+      {"TSBuild", "EdtFS1", "12345678", "\"Full Scale 1\" on the Build page: Out of Range: (100 to 999999)"},
+      {"TSBuild", "EdtFS1", "", "\"Full Scale 1\" on the Build page: Out of Range: (100 to 999999)"},
+      {"TSBuild", "EdtFS1", "abc", "\"Full Scale 1\" on the Build page: Out of Range: (100 to 999999)", true},
       // Needs the strict decimal reader: an exponent is no number a field shows.
-      {"TSBuild", "EdtFS1", "1e1", "Out of Range: (100 to 999999)", true},
-      {"TSSetpOpt", "EdtSetpJogOn", "99", "Out of Range: (100 to 60000)"},
+      {"TSBuild", "EdtFS1", "1e1", "\"Full Scale 1\" on the Build page: Out of Range: (100 to 999999)", true},
+      {"TSSetpOpt", "EdtSetpJogOn", "99",
+       "\"Jog On Time (ms)\" on the Setpoint Options page: Out of Range: (100 to 60000)"},
   };
   const QString file = exe.Path(QStringLiteral("scale.vis"));
   const QString pdf = exe.Path(QStringLiteral("report.pdf"));

@@ -132,7 +132,8 @@ TEST_F(SettingsPages, FieldChecksWarnWithTheirLimits) {
       {"EdtFS1", "15", "15.00", ""},
       {"EdtFS1", "0.5", "0.50", "Out of Range: (1.00 to 9999.99)"},
       {"EdtTarget", "-5", "-5.00", ""},
-      {"EdtConversionFactor", "2.2046", "2.204", ""},
+      {"EdtConversionFactor", "2.2046", "2.205", ""},
+      {"EdtConversionFactor", "2.2045", "2.204", ""},
       {"EdtSetpJogOn", "50", "50", "Out of Range: (100 to 60000)"},
       {"edtAddTare", "1000.01", "1000.01", "Out of Range: (0.00 to 1000.00)"},
       {"edtEthHostname", "Scale", "Scale", "Character \"S\" is not valid for a hostname, should be [0-9a-z\\-]"},
@@ -191,14 +192,15 @@ TEST_F(SettingsPages, ABadRowCountFailsTheCollectionAndKeepsTheOldValue) {
   model.PrintRows = 4;
   pages.SettingsToControls(false);
   ClickSubPage("TSSerialSettings");
+  TypeOver("EdtCols", "7");
   TypeOver("EDtRows", "");
   QTest::keyClick(Find<QLineEdit>("EDtRows"), Qt::Key_Backspace);
-  TypeOver("EdtCols", "7");
   prompter.AnswerMessage(mrOk);
   EXPECT_FALSE(pages.ControlsToSettings());
   EXPECT_EQ(model.PrintRows, 4);
   EXPECT_EQ(model.PrintColumns, 7);
-  EXPECT_EQ(prompter.Messages(), std::vector<QString>{"'' is not a valid integer value"});
+  EXPECT_EQ(prompter.Messages(),
+            std::vector<QString>{"\"Space Rows\" on the Serial Settings page: '' is not a valid integer value"});
   TypeOver("EDtRows", "9");
   EXPECT_TRUE(pages.ControlsToSettings());
   EXPECT_EQ(model.PrintRows, 9);
@@ -285,7 +287,8 @@ TEST_F(SettingsPages, ASetpointValueOutOfRangeKeepsItsRecordOnShow) {
   TypeOver("EdtTarget", "-123456");
   prompter.AnswerMessage(mrOk);
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
-  EXPECT_EQ(prompter.Messages(), std::vector<QString>{"Out of Range: (-99999 to 999999)"});
+  EXPECT_EQ(prompter.Messages(),
+            std::vector<QString>{"\"Target\" on the Setpoints page: Out of Range: (-99999 to 999999)"});
   EXPECT_EQ(tabs->currentIndex(), 2);
   EXPECT_EQ(Find<QLineEdit>("EdtTarget")->text(), "-123456");
   EXPECT_EQ(model.Setpoints[2].Target, 0);
@@ -367,6 +370,7 @@ TEST_F(SettingsPages, ADecimalRefreshKeepsWhatWasTypedInEveryField) {
     model.DecimalPoint = 2;
     model.FullScale1 = 3000;
     model.JogOnTime = 100;
+    model.ModbusPort = 502;
     pages.SetDecimalChar(u'.');
     pages.SettingsToControls(false);
     pages.LoadSetpoint(0);

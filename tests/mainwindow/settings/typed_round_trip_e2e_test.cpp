@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -101,7 +102,7 @@ TEST_P(TypedRoundTrip, AFullScaleWithoutANumberStopsSaveWriteAndPrint) {
   const QString file = exe.Path(QStringLiteral("scale.vis"));
   const QString pdf = exe.Path(QStringLiteral("report.pdf"));
   const std::vector<TStoringAction> actions = StoringActionsAnsweringOneBox(file, pdf);
-  const std::vector<QString> refused{QStringLiteral("Out of Range: (100 to 999999)")};
+  const std::vector<QString> refused{QStringLiteral("\"Full Scale 1\" on the Build page: Out of Range: (100 to 999999)")};
   for (const bool pasted : {false, true}) {
     ClickIntoEmptied("EdtFS1");
     if (pasted) PasteInto(Field("EdtFS1"), QStringLiteral("abc"));
@@ -115,6 +116,52 @@ TEST_P(TypedRoundTrip, AFullScaleWithoutANumberStopsSaveWriteAndPrint) {
   EXPECT_FALSE(QFile::exists(file));
   EXPECT_FALSE(QFile::exists(pdf));
   EXPECT_TRUE(SentCommands().empty());
+  EXPECT_TRUE(window->InSync());
+}
+
+// Zero Band left holding no number: leaving the Settings page tells of it once, by
+// name. Save, Write and Print from the Display page each stop with one box that
+// names the field and its page, and bring the Settings page back with the field's
+// sub-page shown, the field focused and holding what was typed.
+TEST_P(TypedRoundTrip, ARefusalAwayFromTheFieldNamesItAndBringsTheTechnicianToIt) {
+  ConnectReadAndShowTheSettings();
+  auto& pages = Control<QTabWidget>(window->SettingsPages(), "PgCSettings");
+  auto& main = Control<QTabWidget>(*window, "PgCMain");
+  QWidget& field = Field("EdtZband");
+  QWidget* page = nullptr;
+  for (int i = 0; i < pages.count(); ++i)
+    if (pages.widget(i)->isAncestorOf(&field)) page = pages.widget(i);
+  ASSERT_NE(page, nullptr);
+  QString caption;
+  for (const QLabel* label : window->SettingsPages().findChildren<QLabel*>())
+    if (label->buddy() == &field) caption = label->text().remove(u'&');
+  const QString named = QStringLiteral("\"%1\" on the %2 page: Out of Range: (0 to 999999)")
+                            .arg(caption, pages.tabText(pages.indexOf(page)).remove(u'&'));
+  Type("EdtZband", QStringLiteral("12.3.4"));
+  prompter.AnswerMessage(mrOk);
+  QTest::mouseClick(main.tabBar(), Qt::LeftButton, {}, main.tabBar()->tabRect(main.indexOf(&Control<QWidget>(*window, "TSDisplay"))).center());
+  ASSERT_EQ(main.currentWidget(), &Control<QWidget>(*window, "TSDisplay"));
+  EXPECT_EQ(prompter.Messages(), std::vector<QString>{named});
+
+  const QString file = exe.Path(QStringLiteral("refused.vis"));
+  const QString pdf = exe.Path(QStringLiteral("refused.pdf"));
+  for (const auto& a : StoringActionsAnsweringOneBox(file, pdf)) {
+    if (main.currentWidget() != &Control<QWidget>(*window, "TSDisplay")) {
+      prompter.AnswerMessage(mrOk);
+      ShowPage("TSDisplay");
+    }
+    prompter.Clear();
+    a.act();
+    EXPECT_EQ(prompter.Messages(), std::vector<QString>{named}) << a.name;
+    EXPECT_EQ(main.currentWidget(), &Control<QWidget>(*window, "TSSettings")) << a.name;
+    EXPECT_EQ(pages.currentWidget(), page) << a.name;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field.hasFocus(); }, kWaitMs)) << a.name;
+    EXPECT_EQ(static_cast<QLineEdit&>(field).text(), "12.3.4") << a.name;
+  }
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_FALSE(QFile::exists(pdf));
+  EXPECT_FALSE(WireHas("TDD1")) << Wire();
+  EXPECT_FALSE(WireHas("ZST")) << Wire();
   EXPECT_TRUE(window->InSync());
 }
 

@@ -144,9 +144,12 @@ TEST_P(TLateRepliesTest, AWriteWhoseLineIsRefusedLateEndsWithAMessageAndOutOfSyn
   }
   prompter.AnswerMessage(mrOk);
   Control<QAction>(*window, "WriteSettings1").trigger();
+  // The setting is named as the program's page names its field.
+  const QString caption = GetParam() == &kW840Program ? QStringLiteral("Unit name") : QStringLiteral("Instrument ID");
   EXPECT_EQ(prompter.Messages(),
-            std::vector<QString>{QStringLiteral("The indicator refused \"IDN\"Refused\"\" (Instrument ID); the "
-                                                "settings after it were not written.")});
+            std::vector<QString>{QStringLiteral("The indicator refused \"IDN\"Refused\"\" (%1); the "
+                                                "settings after it were not written.")
+                                     .arg(caption)});
   EXPECT_FALSE(window->InSync());
   EXPECT_TRUE(Control<TStatusLinePanel>(*window, "StatusPanel2").DrawnRed());
   EXPECT_TRUE(QTest::qWaitFor([&] { return WireHas("TDD1"); }, kWaitMs));

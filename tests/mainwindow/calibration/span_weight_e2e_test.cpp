@@ -1,0 +1,65 @@
+// The span weight of either program's Calibration page, typed key by key and then
+// Span clicked twice, against the simulated indicator: text that is no number is
+// refused where it was typed, stays as typed and sends nothing, however often Span
+// is clicked; a number is rounded half to even to the display's decimals and sent.
+#include <QLineEdit>
+
+#include <algorithm>
+
+#include "tests/mainwindow/fixture/calibration_fixture.h"
+
+namespace {
+
+class TSpanWeightTest : public TCalibrationPageFixture, public ::testing::WithParamInterface<const TViewerProgram*> {
+ protected:
+  TSpanWeightTest() : TCalibrationPageFixture(*GetParam()) {}
+  QLineEdit& Weight() { return Control<QLineEdit>(*window, "EdtCalWeight"); }
+  bool SentAWeight() {
+    const std::vector<std::string> sent = SentCommands();
+    return std::any_of(sent.begin(), sent.end(), [](const std::string& c) { return c.starts_with("CWT"); });
+  }
+};
+
+TEST_P(TSpanWeightTest, TextThatIsNoNumberIsRefusedAtTheFieldAndSendsNothing) {
+  ConnectReadAndShowCalibration();
+  ASSERT_EQ(window->WorkingData().DecimalPoint, 0);
+  const QString range = QStringLiteral("Out of Range: (10 to 999999)");
+  for (const QString& typed : {QStringLiteral("12.3.4"), QStringLiteral("0.25-"), QStringLiteral("1.500,5")}) {
+    Type("EdtCalWeight", typed);
+    const QString invalid = QStringLiteral("Invalid span weight value. Calibration failed.");
+    for (int click = 0; click < 2; ++click) {
+      // The first click leaves the field, which refuses the text and takes the focus
+      // back; the click itself still ends on the button, whose step finds no number
+      // either. The step's lock of the page moves the focus off the field.
+      const std::vector<QString> told = click == 0 ? std::vector<QString>{range, invalid} : std::vector<QString>{invalid};
+      prompter.Clear();
+      for (std::size_t box = 0; box < told.size(); ++box) prompter.AnswerMessage(mrOk);
+      Click("BTnSpan");
+      EXPECT_EQ(prompter.Messages(), told) << typed.toStdString() << " click " << click;
+      EXPECT_EQ(Weight().text(), typed) << "the field keeps what was typed";
+      prompter.Clear();
+    }
+    EXPECT_FALSE(SentAWeight()) << Wire();
+  }
+  ExpectIdle();
+}
+
+TEST_P(TSpanWeightTest, ANumberIsRoundedHalfToEvenToTheDisplaysDecimalsAndSent) {
+  ConnectReadAndShowCalibration();
+  ASSERT_EQ(window->WorkingData().DecimalPoint, 0);
+  Type("EdtCalWeight", QStringLiteral("30.7"));
+  prompter.AnswerMessage(mrNo);
+  AnswerTraffic();
+  Click("BTnSpan");
+  const std::vector<std::string> sent = SentUntilTheRead();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.front(), "CWT31");
+  EXPECT_EQ(Weight().text(), "31");
+  EXPECT_EQ(prompter.Messages(), std::vector<QString>{kSaveQuestion});
+  ExpectIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, TSpanWeightTest, ::testing::Values(&kW830Program, &kW840Program),
+                         [](const auto& info) { return std::string(info.param->name); });
+
+}  // namespace
