@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "platform/manualhelp.h"
+#include "platform/help/manualhelp.h"
 #include "platform/prompter.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/htmlhelpapi.h"
+#include "platform/help/htmlhelpapi.h"
 
 // One engine call. Without an engine the call fails with -1: it beeps, and the
 // first time in the run it says why. The calls that no user asked for fail

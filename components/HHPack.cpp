@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "components/HHIntf.h"
-#include "platform/debugger.h"
+#include "platform/help/debugger.h"
 #include "platform/prompter.h"
 
 namespace {

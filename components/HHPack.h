@@ -14,7 +14,7 @@
 #include "components/HHPopupWindow.h"
 #include "components/HHTopics.h"
 #include "platform/apphelp.h"
-#include "platform/htmlhelpapi.h"
+#include "platform/help/htmlhelpapi.h"
 
 // Where pop-up texts come from.
 enum THHPopupsSource { psHHPopupTopics, psResourceFile, psWinHelpFile, psHtmlHelpFile };

@@ -5,7 +5,7 @@
 #include <QFontInfo>
 #include <cstdint>
 
-#include "platform/htmlhelpapi.h"
+#include "platform/help/htmlhelpapi.h"
 
 struct TRcMargins {
   std::int32_t Bottom = -1;

@@ -14,7 +14,7 @@
 
 #include "components/HHIntf.h"
 #include "platform/apphelp.h"
-#include "platform/debugger.h"
+#include "platform/help/debugger.h"
 #include "tests/support/fake_help_engine.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_exe_dir.h"

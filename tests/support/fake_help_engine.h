@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "components/HHIntf.h"
-#include "platform/htmlhelpapi.h"
+#include "platform/help/htmlhelpapi.h"
 
 // Failure messages show a number or a text as such.
 inline void PrintTo(const THHData& data, std::ostream* os) {

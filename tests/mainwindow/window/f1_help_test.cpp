@@ -21,7 +21,7 @@
 
 #include "components/HHIntf.h"
 #include "mainwindow/window/programicon.h"
-#include "platform/helpwindow.h"
+#include "platform/help/helpwindow.h"
 #include "platform/prompter.h"
 #include "tests/mainwindow/fixture/viewer_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "platform/desktophelp.h"
+#include "platform/help/desktophelp.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform/helpwindow.h"
+#include "platform/help/helpwindow.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -6,7 +6,7 @@
 #include <QFont>
 #include <QLabel>
 
-#include "platform/htmlhelpapi.h"
+#include "platform/help/htmlhelpapi.h"
 
 class THelpPopup final : public QLabel {
  public:

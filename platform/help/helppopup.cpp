@@ -1,4 +1,4 @@
-#include "platform/helppopup.h"
+#include "platform/help/helppopup.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "platform/manualhelp.h"
+#include "platform/help/manualhelp.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/helppopup.h"
-#include "platform/htmlhelpapi.h"
+#include "platform/help/helppopup.h"
+#include "platform/help/htmlhelpapi.h"
 
 class TDesktopHelpEngine final : public THelpEngine {
  public:

@@ -1,4 +1,4 @@
-#include "platform/debugger.h"
+#include "platform/help/debugger.h"
 
 #include <QByteArray>
 #include <QFile>

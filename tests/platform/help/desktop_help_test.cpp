@@ -1,6 +1,6 @@
 // The desktop's help engine: when it counts as installed, what it opens, and the
 // text pop-ups it shows and closes.
-#include "platform/desktophelp.h"
+#include "platform/help/desktophelp.h"
 
 #include <QApplication>
 #include <QDir>

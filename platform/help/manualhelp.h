@@ -9,9 +9,9 @@
 #include <QPointer>
 #include <memory>
 
-#include "platform/desktophelp.h"
-#include "platform/helpwindow.h"
-#include "platform/htmlhelpapi.h"
+#include "platform/help/desktophelp.h"
+#include "platform/help/helpwindow.h"
+#include "platform/help/htmlhelpapi.h"
 
 class TManualHelpEngine final : public THelpEngine {
  public:
