@@ -282,6 +282,9 @@ void TCalibrationSteps::BtnZeroClick() {
 }
 
 void TCalibrationSteps::BTnSpanClick() {
+  // A span weight refused as this click left its field was told of there: one box
+  // for the click, and no step.
+  if (!AbsolutePath() && host_.FieldRefusedAsLeft(TField::kSpanWeight)) return;
   RunStep([this] {
     if (dialect_.spanChecksLink) RequireLink();
     const std::string& span = dialect_.spanMnemonic;

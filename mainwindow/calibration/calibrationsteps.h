@@ -69,6 +69,9 @@ class TCalibrationSteps {
     virtual void ReadSettings() = 0;
 
     virtual std::string FieldText(TField field) const = 0;
+    // The field's own check has just refused its text as the click left it, and
+    // said so.
+    virtual bool FieldRefusedAsLeft(TField field) const = 0;
     virtual void SetFieldText(TField field, const std::string& text) = 0;
     // The decimal-point index the page shows (weights in display counts).
     virtual int Decimals() const = 0;

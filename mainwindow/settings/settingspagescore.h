@@ -34,6 +34,9 @@ class TSettingsPagesCore : public QWidget {
   // The Calibration page's edits that the pages fill too (direct mV/V and the
   // calibration weight).
   void SetCalibrationEdits(QLineEdit* directZero, QLineEdit* directSpan, QLineEdit* calWeight);
+  // True when leaving edit has just refused its text, said so and given it the
+  // focus back, with nothing typed since: a click that left it was told already.
+  bool RefusedAsLeft(const QWidget* edit) const;
 
   void SettingsToControls(bool scaledOnly);
   // Stores every control into the model. A field that cannot be stored (no number,
@@ -175,6 +178,7 @@ class TSettingsPagesCore : public QWidget {
   // stands in for the model's value, which stays until the technician picks one.
   bool filterStandsIn_ = false;
   QString exitWarning_;
+  const QWidget* refusedAsLeft_ = nullptr;
   // A refused field is being focused again: the focus leaving another field for it
   // is no leaving to check.
   bool refusing_ = false;

@@ -63,6 +63,10 @@ bool TSettingsPagesCore::HasInputCheck(const QObject* edit) const {
   return CheckOf(edit) != TCheck::kNone || integerRanges_.count(edit) != 0;
 }
 
+bool TSettingsPagesCore::RefusedAsLeft(const QWidget* edit) const {
+  return edit == refusedAsLeft_ && QApplication::focusWidget() == edit;
+}
+
 std::optional<TSettingsPagesCore::TNumberRule> TSettingsPagesCore::NumberRule(const QLineEdit* edit) const {
   const int tag = std::clamp(edit->property("Tag").toInt(), 0, 22);
   const TLimit& limit = kEditLimits[tag];
@@ -134,6 +138,7 @@ void TSettingsPagesCore::ExitCheck(QLineEdit* edit) {
     const QScopedValueRollback<bool> refusing(refusing_, true);
     WarnOnExit(OutOfRangeText(rule->range.min, rule->range.max, rule->decimals, decimalChar_));
     edit->setFocus();
+    refusedAsLeft_ = edit;
     return;
   }
   edit->setText(FromLatin1(IntToFixedStr(*value, rule->decimals, decimalChar_.toLatin1())));
@@ -144,6 +149,7 @@ void TSettingsPagesCore::ExitCheck(QLineEdit* edit) {
 bool TSettingsPagesCore::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     exitWarning_.clear();
+    refusedAsLeft_ = nullptr;
     auto* key = static_cast<QKeyEvent*>(event);
     const QString typed = key->text();
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

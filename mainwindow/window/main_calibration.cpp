@@ -51,6 +51,7 @@ class TFrmMain::TCalibrationHost final : public TCalibrationSteps::THost {
   void SetInSync(bool inSync) override;
   void ReadSettings() override;
   std::string FieldText(TCalibrationSteps::TField field) const override;
+  bool FieldRefusedAsLeft(TCalibrationSteps::TField field) const override;
   void SetFieldText(TCalibrationSteps::TField field, const std::string& text) override;
   int Decimals() const override;
   char DecimalChar() const override;
@@ -131,6 +132,10 @@ void TFrmMain::TCalibrationHost::ReadSettings() { w_.ReadSettings1Click(); }
 QLineEdit* TFrmMain::TCalibrationHost::Edit(TField field) const { return w_.calibrationPage_->Edit(field); }
 
 std::string TFrmMain::TCalibrationHost::FieldText(TField field) const { return Latin1(Edit(field)->text()); }
+
+bool TFrmMain::TCalibrationHost::FieldRefusedAsLeft(TField field) const {
+  return w_.settingsPages_->RefusedAsLeft(Edit(field));
+}
 
 void TFrmMain::TCalibrationHost::SetFieldText(TField field, const std::string& text) {
   Edit(field)->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));

@@ -102,6 +102,7 @@ class TFakeCalHost : public TCalibrationSteps::THost {
     ++settingsReads;
   }
   std::string FieldText(TField field) const override { return fields.at(field); }
+  bool FieldRefusedAsLeft(TField) const override { return false; }
   void SetFieldText(TField field, const std::string& text) override { fields[field] = text; }
   int Decimals() const override { return decimals; }
   char DecimalChar() const override { return decimalChar; }

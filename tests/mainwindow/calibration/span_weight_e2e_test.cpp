@@ -2,6 +2,7 @@
 // Span clicked twice, against the simulated indicator: text that is no number is
 // refused where it was typed, stays as typed and sends nothing, however often Span
 // is clicked; a number is rounded half to even to the display's decimals and sent.
+#include <QApplication>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -26,16 +27,14 @@ TEST_P(TSpanWeightTest, TextThatIsNoNumberIsRefusedAtTheFieldAndSendsNothing) {
   const QString range = QStringLiteral("Out of Range: (10 to 999999)");
   for (const QString& typed : {QStringLiteral("12.3.4"), QStringLiteral("0.25-"), QStringLiteral("1.500,5")}) {
     Type("EdtCalWeight", typed);
-    const QString invalid = QStringLiteral("Invalid span weight value. Calibration failed.");
     for (int click = 0; click < 2; ++click) {
-      // The first click leaves the field, which refuses the text and takes the focus
-      // back; the click itself still ends on the button, whose step finds no number
-      // either. The step's lock of the page moves the focus off the field.
-      const std::vector<QString> told = click == 0 ? std::vector<QString>{range, invalid} : std::vector<QString>{invalid};
+      // Each click leaves the field, which refuses the text, says so and takes the
+      // focus back: that box is the click's one, and no step starts.
       prompter.Clear();
-      for (std::size_t box = 0; box < told.size(); ++box) prompter.AnswerMessage(mrOk);
+      prompter.AnswerMessage(mrOk);
       Click("BTnSpan");
-      EXPECT_EQ(prompter.Messages(), told) << typed.toStdString() << " click " << click;
+      EXPECT_EQ(prompter.Messages(), std::vector<QString>{range}) << typed.toStdString() << " click " << click;
+      EXPECT_EQ(QApplication::focusWidget(), &Weight()) << typed.toStdString() << " click " << click;
       EXPECT_EQ(Weight().text(), typed) << "the field keeps what was typed";
       prompter.Clear();
     }
