@@ -78,13 +78,14 @@ TEST_F(ComDialogTcp, ATypedAddressWithLeadingZerosConnectsToTheIndicatorItNames)
 
 TEST_F(ComDialogTcp, AnAddressThatNamesNoneIsRefusedAndTheFocusGoesBackToIt) {
   bool stayedOpen = false;
-  QWidget* focusAfterBox = nullptr;
+  // Named while the dialog lives: its fields go with it.
+  QString focusAfterBox;
   prompter.AnswerDialog([&](QDialog& dialog) {
     Show(dialog);
     TypeHost(dialog, QStringLiteral("192.168.1.0256"));
     ClickOk(dialog);
     stayedOpen = dialog.isVisible();
-    focusAfterBox = QApplication::focusWidget();
+    if (const QWidget* focus = QApplication::focusWidget()) focusAfterBox = focus->objectName();
     TypeHost(dialog, QStringLiteral("192.168.1.25"));
     ClickOk(dialog);
     return dialog.result();
@@ -93,8 +94,7 @@ TEST_F(ComDialogTcp, AnAddressThatNamesNoneIsRefusedAndTheFocusGoesBackToIt) {
   int address = 0;
   const auto link = ConfigureIOInterface(*store, address);
   EXPECT_TRUE(stayedOpen);
-  ASSERT_NE(focusAfterBox, nullptr);
-  EXPECT_EQ(focusAfterBox->objectName(), QStringLiteral("EdtIndHostname"));
+  EXPECT_EQ(focusAfterBox, QStringLiteral("EdtIndHostname"));
   EXPECT_EQ(prompter.Messages(),
             std::vector<QString>{QStringLiteral("Invalid IP address: 192.168.1.0256. An IP address is four numbers "
                                                 "from 0 to 255 with a dot between each.")});
